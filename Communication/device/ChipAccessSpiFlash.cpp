@@ -1,0 +1,301 @@
+// The SPI flash of new chips, which is reached only through the chip.
+#include "Communication/device/ChipAccess.h"
+
+#include "Communication/device/PagedBlock.h"
+#include "Communication/device/Variant.h"
+
+#include <algorithm>
+#include <optional>
+#include <tuple>
+
+using namespace chip;
+
+namespace
+{
+
+constexpr int kAddressSpace = 0x1000000;
+
+// The chip's flash services. Each is selected by its address and then takes its arguments as service words.
+constexpr int kSelectPageForRead = 0x8FA0;
+constexpr int kReadFromPage = 0x8FAC;
+constexpr int kFillPage = 0x8FB3;
+constexpr int kProgramPage = 0x8FC2;
+constexpr int kReportStatus = 0x8FC8;
+constexpr int kSetProtection = 0x8FDA;
+constexpr RegisterLoad kServiceSetup{kOpService, 0xE2, 0x8F, 0x08, 0x81};
+
+// Peripheral registers of the SPI controller.
+constexpr int kStatusRegister = 0x110;
+constexpr int kIdentificationRegister = 0x140;
+constexpr RegisterBytes kReady{0x01, 0x00};
+constexpr RegisterWrite kEnableWriting{0x40, {0x20, 0x20}};
+constexpr RegisterWrite kDisableWriting{0x40, {0x00, 0x20}};
+constexpr RegisterWrite kControllerSetup{0x146, {kVariant == Variant::ComServer ? 0x01 : 0x00, 0x00}};
+constexpr RegisterWrite kBeginDetection[] = {
+    {0x141, {0x01, 0x00}}, {0x142, {0x40, 0x00}}, {0x145, {0x40, 0x00}}, {0x146, {0x00, 0x00}}, {0x101, {0x00, 0x00}},
+};
+constexpr RegisterWrite kAskIdentification[] = {{0x108, {0x00, 0x00}}, {0x104, {0x00, 0x00}}, {0x102, {0x00, 0x20}}};
+
+struct FlashType
+{
+    Byte b0;
+    std::optional<Byte> b1; // nothing: any
+    int pageSize;
+    int addressBytes;
+};
+constexpr FlashType kFlashTypes[] = {
+    {0x41, 0x40, 128, 3},
+    {0x21, 0x20, 64, 3},
+    {0x40, std::nullopt, 128, 2},
+    {0x20, std::nullopt, 64, 2},
+};
+
+// Every reply of a flash service begins with two bytes that carry nothing.
+constexpr int kReplyPrefix = 2;
+constexpr int kLargestPageRead = UsbAdapter::MaxTransfer(false) - kReplyPrefix;
+constexpr int kLargestPageWrite = UsbAdapter::MaxTransfer(true) - 1;
+
+constexpr int kPlugInReadyChecks = 11;
+constexpr int kComServerReadyChecks = 100;
+constexpr int kPageStatusReads = 10;
+
+constexpr Instruction ServiceWord(int word)
+{
+    return WithWord(kOpService, word);
+}
+
+[[nodiscard]] bool SendPageAddress(const DebugPort& port, int service, int pageStart) noexcept
+{
+    return port.Send({SetAddress(service), {kOpService, 0x00, ByteOf(pageStart, 2)}, ServiceWord(pageStart)});
+}
+
+[[nodiscard]] bool WaitForSelectedPage(const DebugPort& port) noexcept
+{
+    if (!port.Send({SetAddress(kReportStatus)}) || !port.Write(kOpService))
+        return false;
+
+    for (int read = 0; read < kPageStatusReads; ++read)
+    {
+        Byte reply[kReplyPrefix + kReady.size()]{};
+        if (!port.Read(reply, sizeof reply))
+            return false;
+        if (std::equal(kReady.begin(), kReady.end(), reply + kReplyPrefix))
+            return true;
+    }
+    return false;
+}
+
+template <class Check>
+[[nodiscard]] bool Poll(int checks, Check isReady) noexcept
+{
+    for (int check = 0; check < checks; ++check)
+    {
+        if (isReady())
+            return true;
+        Sleep(1);
+    }
+    return false;
+}
+
+} // namespace
+
+bool ChipAccess::SetupSPIController(Channel channel, ChipVersion version) noexcept
+{
+    if constexpr (kVariant == Variant::ComServer)
+        Trace("\tSetupSPIController");
+    return Accepts(version) && (IsOldChip(version) || (Port(channel).Load(kServiceSetup) &&
+                                                       WriteRegister(channel, version, kControllerSetup)));
+}
+
+bool ChipAccess::GetSpiSettings(Channel channel, ChipVersion version, int* pageSize, int* addressBytes) noexcept
+{
+    Trace("\tGetSpiSettings");
+    if (!IsNewChip(version) || !pageSize || !addressBytes)
+        return false;
+
+    const auto run = [&](const auto& writes) {
+        const auto write = [&](const RegisterWrite& step) { return WriteRegister(channel, version, step); };
+        return std::ranges::all_of(writes, write) && SpiReportsReady(channel, version);
+    };
+    RegisterBytes id{};
+    if (!run(kBeginDetection) || !run(kAskIdentification) ||
+        !ReadPerifSpace(channel, version, kIdentificationRegister, sizeof id, id.data()))
+        return false;
+
+    const auto* type = std::ranges::find_if(
+        kFlashTypes, [&](const FlashType& known) { return known.b0 == id[0] && known.b1.value_or(id[1]) == id[1]; });
+    if (type == std::end(kFlashTypes))
+        return false;
+
+    *pageSize = type->pageSize;
+    *addressBytes = type->addressBytes;
+    return true;
+}
+
+bool ChipAccess::ReadASPIPage(Channel channel, ChipVersion version, int pageSize, int address, int count,
+                              Byte* buffer) noexcept
+{
+    TraceInPlugIn("\tReadASPIPage");
+    if (!Accepts(version) || pageSize < 1 || address < 0 || count < 0 || count > kLargestPageRead)
+        return false;
+
+    const int offset = address % pageSize;
+    const int wordOffset = offset / 2;
+    if (count > pageSize - 2 * wordOffset)
+        return false;
+
+    // Every step counts: after a lost one, the chip could answer with the bytes of the page selected before.
+    const DebugPort port = Port(channel);
+    bool selected = SendPageAddress(port, kSelectPageForRead, address - offset);
+    if constexpr (kVariant == Variant::ComServer)
+        selected = selected && WaitForSelectedPage(port) && port.Send({SetAddress(kReadFromPage)});
+
+    Byte reply[kReplyPrefix + kLargestPageRead]{};
+    if (!selected || !port.Send({ServiceWord(wordOffset)}) || !port.Write(kOpService) ||
+        !port.Read(reply, kReplyPrefix + count))
+        return false;
+
+    std::copy_n(reply + kReplyPrefix, count, buffer);
+    return true;
+}
+
+bool ChipAccess::ReadSPISpace(Channel channel, ChipVersion version, int pageSize, int address, int count,
+                              Byte* buffer) noexcept
+{
+    Trace("\tReadSPISpace");
+    const PagedBlock block{pageSize, address, count};
+    if (!Accepts(version) || !block.IsValid(kAddressSpace, buffer))
+        return false;
+
+    if constexpr (kVariant == Variant::PlugIn)
+    {
+        if (!WaitForSpi(channel, version))
+            return false;
+    }
+
+    return block.ForEachPiece([&](const PagedBlock::Piece& piece) {
+        if constexpr (kVariant == Variant::ComServer)
+        {
+            if (!WaitForSpi(channel, version))
+                return false;
+        }
+
+        // The flash is read in whole 16-bit words.
+        const int odd = piece.address % 2;
+        const int length = (odd + piece.count + 1) / 2 * 2;
+        Byte words[kLargestPageRead];
+        if (!ReadASPIPage(channel, version, pageSize, piece.address - odd, length, words))
+            return false;
+        std::copy_n(words + odd, piece.count, buffer + piece.offset);
+        return true;
+    });
+}
+
+bool ChipAccess::WriteASPIPage(Channel channel, ChipVersion version, int pageSize, int pageStart, int count,
+                               const Byte* data) noexcept
+{
+    TraceInPlugIn("\tWriteASPIPage");
+    if (!IsNewChip(version) || pageSize < 1 || count != pageSize || count > kLargestPageWrite ||
+        pageStart % pageSize != 0)
+        return false;
+
+    const DebugPort port = Port(channel);
+    return SendPageAddress(port, kFillPage, pageStart) && port.Write(kOpService, data, count) &&
+           port.Send({SetAddress(kProgramPage), ServiceWord(0x4000)});
+}
+
+bool ChipAccess::WriteSPISpace(Channel channel, ChipVersion version, int pageSize, int address, int count,
+                               const Byte* data) noexcept
+{
+    Trace("\tWriteSPISpace");
+    const PagedBlock block{pageSize, address, count};
+    if (!IsNewChip(version) || !block.IsValid(kAddressSpace, data))
+        return false;
+
+    const auto writePiece = [&](const PagedBlock::Piece& piece) {
+        if (!WaitForSpi(channel, version))
+            return false;
+
+        // The flash is written in whole pages, so a smaller piece is merged into what its page holds.
+        const int offset = piece.address % pageSize;
+        const int pageStart = piece.address - offset;
+        const Byte* page = data + piece.offset;
+        Byte merged[kLargestPageRead];
+        if (piece.count < pageSize)
+        {
+            if (!ReadASPIPage(channel, version, pageSize, pageStart, pageSize, merged))
+                return false;
+            std::copy_n(page, piece.count, merged + offset);
+            page = merged;
+        }
+
+        if constexpr (kVariant == Variant::ComServer)
+        {
+            if (!WaitForSpi(channel, version))
+                return false;
+        }
+        return WriteASPIPage(channel, version, pageSize, pageStart, pageSize, page);
+    };
+
+    const bool enabled = SpiWriteEnable(channel, version);
+    const bool written = enabled && block.ForEachPiece(writePiece);
+    if constexpr (kVariant == Variant::ComServer)
+    {
+        if (!enabled || !WaitForSpi(channel, version))
+            return written;
+    }
+    SpiWriteDisable(channel, version);
+    return written;
+}
+
+bool ChipAccess::SpiReportsReady(Channel channel, ChipVersion version) noexcept
+{
+    RegisterBytes status{};
+    return IsNewChip(version) && ReadPerifSpace(channel, version, kStatusRegister, sizeof status, status.data()) &&
+           status == kReady;
+}
+
+bool ChipAccess::IsSpiReady(Channel channel, ChipVersion version) noexcept
+{
+    if constexpr (kVariant == Variant::ComServer)
+        return Poll(kComServerReadyChecks, [&] { return SpiReportsReady(channel, version); });
+    return SpiReportsReady(channel, version);
+}
+
+bool ChipAccess::WaitForSpi(Channel channel, ChipVersion version) noexcept
+{
+    if constexpr (kVariant == Variant::PlugIn)
+        return Poll(kPlugInReadyChecks, [&] { return IsSpiReady(channel, version); });
+    return IsSpiReady(channel, version);
+}
+
+bool ChipAccess::SpiWriteEnable(Channel channel, ChipVersion version) noexcept
+{
+    return SpiWriteEnableRegister(channel, version) && SpiWriteEnableCommand(channel, version);
+}
+
+bool ChipAccess::SpiWriteEnableRegister(Channel channel, ChipVersion version) noexcept
+{
+    return IsNewChip(version) && WriteRegister(channel, version, kEnableWriting);
+}
+
+bool ChipAccess::SpiWriteEnableCommand(Channel channel, ChipVersion version) noexcept
+{
+    return IsNewChip(version) && Port(channel).Send({SetAddress(kSetProtection), ServiceWord(0x0000)});
+}
+
+void ChipAccess::SpiWriteDisable(Channel channel, ChipVersion version) noexcept
+{
+    // The result of a write tells whether the data is stored, which a failure here does not change.
+    std::ignore = SpiWriteDisableCommand(channel, version) && SpiWriteDisableRegister(channel, version);
+}
+
+bool ChipAccess::SpiWriteDisableRegister(Channel channel, ChipVersion version) noexcept
+{
+    return IsNewChip(version) && WriteRegister(channel, version, kDisableWriting);
+}
+
+bool ChipAccess::SpiWriteDisableCommand(Channel channel, ChipVersion version) noexcept
+{
+    return IsNewChip(version) && Port(channel).Send({SetAddress(kSetProtection), ServiceWord(0x008C)});
+}
