@@ -1,0 +1,66 @@
+# shellcheck shell=bash
+# What the scripts share. Sourcing it changes to the root of the project.
+
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+heading() {
+    printf '\n== %s\n' "$*"
+}
+
+# Installs those of the named Debian packages that are missing.
+require_packages() {
+    local package missing=() elevate=()
+    for package; do
+        [[ $(dpkg-query -W -f '${db:Status-Status}' "$package" 2>/dev/null) == installed ]] || missing+=("$package")
+    done
+    ((${#missing[@]} > 0)) || return 0
+
+    heading "Installing ${missing[*]}"
+    ((EUID == 0)) || elevate=(sudo)
+    "${elevate[@]}" apt-get update -qq
+    "${elevate[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+require_toolchain() {
+    require_packages g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 cmake ninja-build doctest-dev wine wine64
+}
+
+# configure PRESET. Of CMake's output, only warnings and errors are shown.
+configure() {
+    cmake --preset "$1" >/dev/null
+}
+
+# build PRESET [TARGET...]
+build() {
+    local preset=$1
+    shift
+    heading "Building $preset"
+    configure "$preset"
+    cmake --build --preset "$preset" ${1:+--target "$@"} >"build/$preset/build.log" || {
+        cat "build/$preset/build.log"
+        return 1
+    }
+}
+
+# run_windows PRESET PROGRAM [ARGUMENT...]
+run_windows() {
+    local preset=$1
+    shift
+    scripts/wine-run "${preset%%-*}" "$PWD/build/$preset/wine" "$@"
+}
+
+# with_wine PRESET COMMAND [ARGUMENT...] runs a command while the preset's own Wine prefix is up. Wine's services
+# are started here, away from the command's output: they would keep a pipe open long after a program has ended.
+with_wine() {
+    local preset=$1 status=0
+    shift
+    run_windows "$preset" cmd /c exit >"build/$preset/wine.log" 2>&1 </dev/null || {
+        cat "build/$preset/wine.log"
+        return 1
+    }
+    "$@" || status=$?
+    WINEPREFIX=$PWD/build/$preset/wine wineserver -k || true # it may have ended by itself
+    return "$status"
+}
