@@ -80,6 +80,9 @@ struct RegisterWrite
 constexpr int kPingRegister = 0x50;
 constexpr RegisterWrite kClearPingRegister{kPingRegister, {0x00, 0x00}};
 
+// What the first bytes of the ADC space read as on a chip of version 1.5, whatever was written.
+constexpr std::array<Byte, 4> kVersion1AdcReading{0x00, 0xFF, 0xFF, 0xFF};
+
 // Starting an old chip here boots it from its EEPROM.
 constexpr int kBootAddress = 0x8000;
 
