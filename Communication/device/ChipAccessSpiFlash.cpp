@@ -64,6 +64,12 @@ constexpr Instruction ServiceWord(int word)
     return WithWord(kOpService, word);
 }
 
+// A page is addressed in words, so with an odd page size a read would be off by a byte.
+constexpr bool IsFlashBlock(const PagedBlock& block, const Byte* bytes)
+{
+    return block.IsValid(kAddressSpace, bytes) && block.pageSize % 2 == 0;
+}
+
 [[nodiscard]] bool SendPageAddress(const DebugPort& port, int service, int pageStart) noexcept
 {
     return port.Send({SetAddress(service), {kOpService, 0x00, ByteOf(pageStart, 2)}, ServiceWord(pageStart)});
@@ -136,7 +142,7 @@ bool ChipAccess::ReadASPIPage(Channel channel, ChipVersion version, int pageSize
                               Byte* buffer) noexcept
 {
     TraceInPlugIn("\tReadASPIPage");
-    if (!Accepts(version) || pageSize < 1 || address < 0 || count < 0 || count > kLargestPageRead)
+    if (!Accepts(version) || pageSize < 1 || address < 0 || count < 0 || count > kLargestPageRead || !buffer)
         return false;
 
     const int offset = address % pageSize;
@@ -164,7 +170,7 @@ bool ChipAccess::ReadSPISpace(Channel channel, ChipVersion version, int pageSize
 {
     Trace("\tReadSPISpace");
     const PagedBlock block{pageSize, address, count};
-    if (!Accepts(version) || !block.IsValid(kAddressSpace, buffer))
+    if (!Accepts(version) || !IsFlashBlock(block, buffer))
         return false;
 
     if constexpr (kVariant == Variant::PlugIn)
@@ -209,7 +215,7 @@ bool ChipAccess::WriteSPISpace(Channel channel, ChipVersion version, int pageSiz
 {
     Trace("\tWriteSPISpace");
     const PagedBlock block{pageSize, address, count};
-    if (!IsNewChip(version) || !block.IsValid(kAddressSpace, data))
+    if (!IsNewChip(version) || !IsFlashBlock(block, data))
         return false;
 
     const auto writePiece = [&](const PagedBlock::Piece& piece) {

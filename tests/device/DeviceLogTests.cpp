@@ -136,6 +136,25 @@ TEST_CASE("every command logs its name first, and with an unknown chip version d
     CHECK(log.Lines() == expected);
 }
 
+TEST_CASE("a command that is made of others logs those too")
+{
+    const DeviceLog log;
+    {
+        BareRig rig;
+        rig.adapter.Preload();
+        rig.adapter.Connect(kRight);
+        ChipAccess access;
+        const Byte byte = 0;
+        REQUIRE(access.OpenAdapter());
+        CHECK(access.Ping(kRight));
+        CHECK(access.WriteEEPSpace(kRight, kOld, 64, 0, 1, &byte));
+    }
+    CHECK(log.Commands() == (kPlugIn
+                                 ? Texts{"\tPing", "\tReadPerifSpace", "\tWriteEEPSpace", "\tRemoveEEPWriteProtection",
+                                         "\tWriteAnEEPPage", "\tReinsertEEPWriteProtection"}
+                                 : Texts{"\tPing", "\tReadPerifSpace"}));
+}
+
 TEST_CASE("opening again after a close empties the log in the COM server only")
 {
     const DeviceLog log;

@@ -139,7 +139,7 @@ TEST_CASE_FIXTURE(FlashRig, "a flash block that would wrap round, or does not su
     const struct
     {
         int pageSize, address, count;
-    } cases[] = {{128, -1, 2}, {128, 0xFFFFFF, 2}, {128, 0x1000000, 1}, {128, INT_MAX, 2}, {0, 0, 2}};
+    } cases[] = {{128, -1, 2}, {128, 0xFFFFFF, 2}, {128, 0x1000000, 1}, {128, INT_MAX, 2}, {0, 0, 2}, {3, 4, 2}};
     for (const auto& row : cases)
     {
         CHECK_FALSE(access.ReadSPISpace(kRight, kNew, row.pageSize, row.address, row.count, bytes.data()));
