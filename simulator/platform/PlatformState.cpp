@@ -1,0 +1,7 @@
+#include "simulator/platform/PlatformState.h"
+
+sim::PlatformState& sim::Platform()
+{
+    static PlatformState state;
+    return state;
+}
