@@ -9,8 +9,6 @@ constexpr bool kPlugIn = kVariant == Variant::PlugIn;
 constexpr ChipVersion kOld = 0x20000;
 constexpr ChipVersion kNew = 0x30005;
 
-using sim::Fault;
-
 // An adapter that has no firmware yet.
 struct BareRig : StrictSimulator
 {

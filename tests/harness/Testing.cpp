@@ -1,6 +1,5 @@
 #include "tests/harness/Testing.h"
 
-#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -35,13 +34,6 @@ StrictSimulator::~StrictSimulator()
 HMODULE ThisProgram()
 {
     return GetModuleHandleA(nullptr);
-}
-
-std::string BesideProgram(const std::string& name)
-{
-    std::string path(MAX_PATH, '\0');
-    GetModuleFileNameA(nullptr, path.data(), MAX_PATH);
-    return path.substr(0, path.rfind('\\') + 1) + name;
 }
 
 std::string Traffic(std::string_view text)

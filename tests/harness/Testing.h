@@ -2,14 +2,20 @@
 #pragma once
 
 #include "simulator/Simulator.h"
+#include "simulator/platform/Installation.h"
+#include "simulator/platform/PlatformState.h"
 
 #include <doctest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
 
+using sim::BesideProgram;
 using sim::Bytes;
+using sim::Fault;
 using sim::Noise;
 using Texts = std::vector<std::string>;
 
@@ -40,9 +46,49 @@ struct StrictSimulator : sim::Simulator
     ~StrictSimulator();
 };
 
+// A platform state that starts afresh, and fails the test if one of the platform's objects is not given back.
+struct StrictPlatform
+{
+    StrictPlatform() { state = {}; }
+    ~StrictPlatform() { CHECK(state.liveObjects == 0); }
+
+    sim::PlatformState& state = sim::Platform();
+};
+
 [[nodiscard]] HMODULE ThisProgram();
-// The full path of a file beside the test program.
-[[nodiscard]] std::string BesideProgram(const std::string& name);
+
+// The place of a virtual operation in its table, read from a pointer to it as GCC lays that out.
+template <class Member>
+[[nodiscard]] std::size_t SlotOf(Member operation)
+{
+    std::size_t offsetPlusOne = 0;
+    std::memcpy(&offsetPlusOne, &operation, sizeof offsetPlusOne);
+    return (offsetPlusOne - 1) / sizeof(void*);
+}
+
+// Checks that the operations lie side by side in their table, from the given slot on.
+template <class... Members>
+void CheckSlots(std::size_t slot, Members... operations)
+{
+    for (const std::size_t found : {SlotOf(operations)...})
+        CHECK(found == slot++);
+}
+
+// The exception that `call` throws, as "name 0x<error number> <importance>: message". It must be of the given class.
+template <class Exception, class Call>
+[[nodiscard]] std::string Thrown(Call call)
+{
+    try
+    {
+        call();
+    }
+    catch (const Exception& error)
+    {
+        return error.GetName() + " 0x" + sim::Hex(error.GetErrorNumber()) + ' ' +
+               std::to_string(error.GetImportance()) + ": " + error.GetMessage();
+    }
+    return "nothing was thrown";
+}
 
 // A transcript as a test writes it down: indentation and empty lines do not count, and "0 write 28: 01 | 02" stands
 // for the two lines "0 write 28: 01" and "0 write 28: 02".

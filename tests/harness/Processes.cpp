@@ -1,0 +1,90 @@
+#include "tests/harness/Processes.h"
+
+#include "tests/harness/Testing.h"
+
+namespace
+{
+
+constexpr DWORD kPatienceMs = 300'000;
+
+DWORD g_lastTimeout = 0;
+
+DWORD WINAPI WaitWithoutBlocking(HANDLE handle, DWORD timeout)
+{
+    g_lastTimeout = timeout;
+    return WaitForSingleObject(handle, 0);
+}
+
+} // namespace
+
+ChildProcess::ChildProcess(std::string commandLine)
+{
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    REQUIRE(CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, BesideProgram("").c_str(),
+                           &startup, &started));
+    m_process.reset(started.hProcess);
+    const win32::UniqueHandle thread(started.hThread);
+}
+
+DWORD ChildProcess::Wait() const
+{
+    DWORD code = 0;
+    REQUIRE(WaitForSingleObject(m_process.get(), kPatienceMs) == WAIT_OBJECT_0);
+    REQUIRE(GetExitCodeProcess(m_process.get(), &code));
+    return code;
+}
+
+void ChildProcess::Kill() const
+{
+    TerminateProcess(m_process.get(), 1);
+    WaitForSingleObject(m_process.get(), kPatienceMs);
+}
+
+MutexHolder::MutexHolder()
+    : m_held(CreateEventA(nullptr, FALSE, FALSE, "QuilloTestMutexHeld")),
+      m_release(CreateEventA(nullptr, FALSE, FALSE, "QuilloTestMutexRelease")),
+      m_process(std::string("MutexHolder.exe ") + kMutexName + " QuilloTestMutexHeld QuilloTestMutexRelease")
+{
+    REQUIRE(WaitForSingleObject(m_held.get(), kPatienceMs) == WAIT_OBJECT_0);
+}
+
+void MutexHolder::Release() const
+{
+    SetEvent(m_release.get());
+    CHECK(m_process.Wait() == 0);
+}
+
+Impatience::Impatience(HMODULE module) : m_redirect(module, "WaitForSingleObject", WaitWithoutBlocking)
+{
+    g_lastTimeout = 0;
+}
+
+DWORD Impatience::LastTimeout()
+{
+    return g_lastTimeout;
+}
+
+bool ThisThreadHoldsMutex()
+{
+    const win32::UniqueHandle mutex(CreateMutexA(nullptr, FALSE, kMutexName));
+    return ReleaseMutex(mutex.get());
+}
+
+int CountHandles()
+{
+    // Handles are handed out from the bottom, in steps of four. Wine's GetProcessHandleCount always answers 0.
+    constexpr ULONG_PTR kLongestGap = 16 * 4;
+    int count = 0;
+    for (ULONG_PTR handle = 4, last = 0; handle - last <= kLongestGap; handle += 4)
+    {
+        DWORD flags = 0;
+        if (GetHandleInformation(reinterpret_cast<HANDLE>(handle), &flags))
+        {
+            ++count;
+            last = handle;
+        }
+    }
+    return count;
+}
