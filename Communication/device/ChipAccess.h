@@ -5,7 +5,6 @@
 #include "Communication/device/FormatText.h"
 #include "Communication/device/UsbAdapter.h"
 
-#include <climits>
 #include <memory>
 
 // Nothing here throws or locks: the caller holds the adapter mutex for a whole command. A command fails without a
@@ -84,9 +83,12 @@ public:
 
     // The I2C EEPROM of old chips (ChipAccessEeprom.cpp). Addresses count bytes.
 
-    // Only the plug-in looks at bufferSize.
+    // The COM server's form.
     [[nodiscard]] bool ReadEEPSpace(Channel channel, ChipVersion version, int pageSize, int address, int count,
-                                    Byte* buffer, unsigned bufferSize = UINT_MAX) noexcept;
+                                    Byte* buffer) noexcept;
+    // The plug-in's form, which logs its arguments and checks the buffer.
+    [[nodiscard]] bool ReadEEPSpace(Channel channel, ChipVersion version, int pageSize, int address, int count,
+                                    Byte* buffer, unsigned bufferSize) noexcept;
     [[nodiscard]] bool WriteEEPSpace(Channel channel, ChipVersion version, int pageSize, int address, int count,
                                      const Byte* data) noexcept;
     [[nodiscard]] bool ReadAnEEPPage(Channel channel, ChipVersion version, int pageSize, int address, int count,

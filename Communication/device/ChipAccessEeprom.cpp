@@ -36,18 +36,19 @@ bool ChipAccess::ReadAnEEPPage(Channel channel, ChipVersion version, int pageSiz
 bool ChipAccess::ReadEEPSpace(Channel channel, ChipVersion version, int pageSize, int address, int count, Byte* buffer,
                               unsigned bufferSize) noexcept
 {
-    if constexpr (kVariant == Variant::PlugIn)
-    {
-        Trace("\tReadEEPSpace");
-        TraceValue("\t\tAddress = %d", address);
-        TraceValue("\t\tNoOfBytes = %d", count);
-        TraceValue("\t\tdatapointer = %lld", static_cast<long long>(reinterpret_cast<std::intptr_t>(buffer)));
-        TraceValue("\t\tPageSize = %d", pageSize);
-        TraceValue("\t\tBuffersize = %d", static_cast<int>(bufferSize));
-        if (!buffer || std::cmp_greater(count, bufferSize))
-            return false;
-    }
+    Trace("\tReadEEPSpace");
+    TraceValue("\t\tAddress = %d", address);
+    TraceValue("\t\tNoOfBytes = %d", count);
+    TraceValue("\t\tdatapointer = %lld", static_cast<long long>(reinterpret_cast<std::intptr_t>(buffer)));
+    TraceValue("\t\tPageSize = %d", pageSize);
+    TraceValue("\t\tBuffersize = %d", static_cast<int>(bufferSize));
+    return buffer && std::cmp_less_equal(count, bufferSize) &&
+           ReadEEPSpace(channel, version, pageSize, address, count, buffer);
+}
 
+bool ChipAccess::ReadEEPSpace(Channel channel, ChipVersion version, int pageSize, int address, int count,
+                              Byte* buffer) noexcept
+{
     const PagedBlock block{pageSize, address, count};
     if (!m_adapter || !IsOldChip(version) || !block.IsValid(kAddressSpace, buffer))
         return false;

@@ -98,7 +98,8 @@ TEST_CASE("every command logs its name first, and with an unknown chip version d
         CHECK_FALSE(access.ReadAnEEPPage(0, kNew, 64, 0, 4, bytes));
         CHECK_FALSE(access.WriteAnEEPPage(0, kNew, 64, 0, 4, bytes));
         CHECK_FALSE(access.WriteEEPSpace(0, kNew, 64, 0, 4, bytes));
-        CHECK_FALSE(access.ReadEEPSpace(0, kNew, 64, 300, 4, bytes, 5));
+        CHECK_FALSE((kPlugIn ? access.ReadEEPSpace(0, kNew, 64, 300, 4, bytes, 5)
+                             : access.ReadEEPSpace(0, kNew, 64, 300, 4, bytes)));
         CHECK(rig.usb.Take() == (kPlugIn ? "" : "sleep 2000\n"));
     }
 

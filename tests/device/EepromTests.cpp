@@ -93,9 +93,8 @@ TEST_CASE_FIXTURE(ChipRig, "an EEPROM block that would wrap round onto other dat
     CHECK_FALSE(access.ReadAnEEPPage(kRight, kOld, 64, 0, 65, bytes.data()));
     CHECK_FALSE(access.WriteAnEEPPage(kRight, kOld, 64, 63, 2, bytes.data()));
     CHECK_FALSE(access.ReadEEPSpace(kRight, kOld, 64, 0, 1, nullptr));
+    CHECK_FALSE(access.ReadEEPSpace(kRight, kOld, 64, 0, 10, bytes.data(), 9));
     CHECK(usb.Take().empty());
-
-    CHECK(access.ReadEEPSpace(kRight, kOld, 64, 0, 10, bytes.data(), 9) == !kPlugIn);
 }
 
 TEST_CASE_FIXTURE(ChipRig, "of a page that arrived in part, only the plug-in hands out the part")
