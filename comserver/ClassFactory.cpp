@@ -6,7 +6,7 @@
 namespace
 {
 
-// Starts with one reference, its creator's. The count is plain, because an object stays in one apartment.
+// The count is plain, because an object stays in one apartment.
 template <class Object, class Base>
 class Counted : private ModuleLock, public Base
 {
@@ -22,7 +22,7 @@ public:
     }
 
 private:
-    ULONG m_references = 1;
+    ULONG m_references = 0;
 };
 
 class PlainObject final : public Counted<PlainObject, QuilloCommDevice>
@@ -74,8 +74,7 @@ private:
 template <class Object, class... Arguments>
 HRESULT Create(REFIID interfaceId, void** object, Arguments&... arguments)
 {
-    ComPtr<Object> created;
-    created.Attach(new Object(arguments...));
+    const ComPtr<Object> created(new Object(arguments...)); // destroys the object unless the caller gets a reference
     const HRESULT result = created->FinalConstruct();
     return result == S_OK ? created->QueryInterface(interfaceId, object) : result;
 }
