@@ -19,7 +19,7 @@ Function* Export(HMODULE library, const char* name)
 ServerPtr<CCommDeviceInterface> GetDevice(HMODULE library)
 {
     const auto getFactory = Export<decltype(DllGetCommQuilloFactoryObject)>(library, "DllGetCommQuilloFactoryObject");
-    const ServerPtr<ServerFactory> factory(getFactory());
+    const ServerPtr<ServerFactory> factory(getFactory ? getFactory() : nullptr);
     return ServerPtr<CCommDeviceInterface>(factory ? static_cast<CCommDeviceInterface*>(factory->CreateInstance())
                                                    : nullptr);
 }
@@ -79,8 +79,12 @@ bool UseDevice(HMODULE library)
 // It overwrites the instrument's memories for minutes, so it is nothing to run on one that is being worn.
 bool RunSelfTest(HMODULE library)
 {
+    const auto selfTest = Export<decltype(TestCCommquillo)>(library, "TestCCommquillo");
+    if (!selfTest)
+        return false;
+
     std::puts("Running the self-test, which reports to the debugger output");
-    const std::uint32_t result = Export<decltype(TestCCommquillo)>(library, "TestCCommquillo")();
+    const std::uint32_t result = selfTest();
     std::printf("The self-test returned 0x%X\n", static_cast<unsigned>(result));
     return result == SelfTestResult::Passed;
 }

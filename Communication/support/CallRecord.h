@@ -41,7 +41,8 @@ public:
         }
         catch (...)
         {
-            m_log.Warning("Exception caught");
+            if (m_log.IsActive())
+                m_log.Warning("Exception caught");
             Exit(false);
             throw;
         }

@@ -132,9 +132,9 @@ public:
     {
     }
 
-    InfoSpaceException(const std::string& message, std::int32_t importance, ErrorOperation operation,
-                       ErrorReason reason)
-        : InfoSpaceException(message, importance, PackedErrorNumber(operation, 17, reason))
+    // With a byte for the operation, a literal importance of 0 would fit the form that takes a name just as well.
+    InfoSpaceException(const std::string& message, std::int32_t importance, std::int32_t operation, ErrorReason reason)
+        : InfoSpaceException(message, importance, PackedErrorNumber(static_cast<ErrorOperation>(operation), 17, reason))
     {
     }
 
@@ -154,8 +154,7 @@ public:
     }
 
     // This form goes by the name of its base class.
-    SmartAreaException(const std::string& message, std::int32_t importance, ErrorOperation operation,
-                       ErrorReason reason)
+    SmartAreaException(const std::string& message, std::int32_t importance, std::int32_t operation, ErrorReason reason)
         : InfoSpaceException(message, importance, operation, reason)
     {
     }
