@@ -36,7 +36,7 @@ DWORD ChildProcess::Wait() const
     return code;
 }
 
-void ChildProcess::Kill() const
+ChildProcess::~ChildProcess()
 {
     TerminateProcess(m_process.get(), 1);
     WaitForSingleObject(m_process.get(), kPatienceMs);
@@ -74,6 +74,9 @@ bool ThisThreadHoldsMutex()
 
 int CountHandles()
 {
+    // The C++ runtime opens a handle of its own the first time that it looks at its exception state.
+    std::ignore = std::current_exception();
+
     // Handles are handed out from the bottom, in steps of four. Wine's GetProcessHandleCount always answers 0.
     constexpr ULONG_PTR kLongestGap = 16 * 4;
     int count = 0;

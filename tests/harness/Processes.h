@@ -13,11 +13,10 @@ class ChildProcess
 {
 public:
     explicit ChildProcess(std::string commandLine);
-    ~ChildProcess() { Kill(); }
+    ~ChildProcess();
 
     // The exit code.
     [[nodiscard]] DWORD Wait() const;
-    void Kill() const;
 
 private:
     win32::UniqueHandle m_process;
@@ -30,7 +29,6 @@ public:
     MutexHolder();
 
     void Release() const;
-    void Die() const { m_process.Kill(); }
 
 private:
     win32::UniqueHandle m_held;

@@ -91,6 +91,17 @@ TEST_CASE_FIXTURE(TracingRig, "a channel records its calls with their arguments,
                 "exit|HICommProtocol::get_ProtocolID::ptr:PROTOCOL|bool:true"});
 }
 
+TEST_CASE_FIXTURE(TracingRig, "a link check that throws leaves only its entry record")
+{
+    CCommChannelInterface& channel = Request("LEFT");
+    state.records.clear();
+    const MutexHolder holder;
+    const Impatience impatience(module.get());
+    CHECK_THROWS_AS(channel.CheckCommLink(), CCommquilloException);
+    CHECK(Records({{&channel, "EAR"}}) == Texts{"entry|CommChannel::CheckCommLink::ptr:EAR"});
+    holder.Release();
+}
+
 TEST_CASE_FIXTURE(TracingRig, "the dump of a write is as long as its words, up to 32 bytes")
 {
     CCommChannelInterface& channel = Request("LEFT", "no protocol");

@@ -104,6 +104,7 @@ TEST_CASE_FIXTURE(PlugInRig, "the special commands stop, boot and wait on either
         CHECK(Occurrences(bus.Take(), look) == 200);
 
         channel.SendSpecialCommand(SpecialCommand::ResetEEPROMOnChannel);
+        CHECK_THROWS_AS(channel.SendSpecialCommand(SpecialCommand::Setup11testOnChannel), CCommquilloException);
         channel.SendSpecialCommand(5);
         channel.SendSpecialCommand(6);
         CHECK(bus.Take() == std::string(index) + " lines 1 0\nsleep 10\n" + index + " lines 1 1\n");
@@ -145,6 +146,11 @@ TEST_CASE_FIXTURE(ChannelRig, "the debug setup runs again after a stop or a boot
 {
     CHECK_FALSE(NextTransferRunsSetup());
     channel.SendSpecialCommand(SpecialCommand::WaitForIICQuiet);
+    for (const unsigned long command : {SpecialCommand::KillTravineDevice, SpecialCommand::BootDevice})
+    {
+        driver.Inject(2, Fault::BadStatus);
+        CHECK_THROWS(channel.SendSpecialCommand(command));
+    }
     CHECK_FALSE(NextTransferRunsSetup());
     channel.SendSpecialCommand(SpecialCommand::KillTravineDevice);
     CHECK(NextTransferRunsSetup());

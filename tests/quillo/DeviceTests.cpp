@@ -143,6 +143,7 @@ TEST_CASE_FIXTURE(PlugInRig, "whichever allocation fails, the host is told and n
                 std::uint8_t word[4]{};
                 channel->SetSettings(&settings);
                 outcomes.insert("link status " + std::to_string(channel->CheckCommLink()));
+                outcomes.insert(Thrown<ExceptionBase>([&] { channel->SendSpecialCommand(5); }));
                 channel->Write("LRAMSpace", 0, 1, word);
                 channel->Read("LRAMSpace", 0, 1, word, 4);
             }
@@ -171,6 +172,7 @@ TEST_CASE_FIXTURE(PlugInRig, "whichever allocation fails, the host is told and n
           Texts{"27C08 Read to YXRAMSpcace failed.", "27C08 Write to YXRAMSpcace failed.",
                 "3C100D GlobalServers DLL could not be obtained: Unknown Error",
                 "46F16 No protocol available - SetSettings ignored", "57C08 CommLink not available.",
-                "57C08 Setup for debug failed.", "bad_alloc", "done", "link status 1", "link status 3", "link status 5",
-                "no channel", "no device"});
+                "57C08 Setup for debug failed.", "CCommquilloException 0x47C08 1: CommLink not available.", "bad_alloc",
+                "done", "link status 1", "link status 3", "link status 5", "no channel", "no device",
+                "nothing was thrown"});
 }

@@ -14,6 +14,11 @@ struct SelfTestRig : PlugInRig
         onDebuggerOutput = [this](std::string_view text) {
             if (!text.starts_with("Class:"))
                 output += text;
+            if (text.ends_with(" test started\r\n"))
+                atStart = {driver.Requests(), sleptMs};
+            if (text.ends_with(" test succeeded\r\n"))
+                costs.push_back(std::to_string(driver.Requests() - atStart.first) + " requests, " +
+                                std::to_string(sleptMs - atStart.second) + " ms");
             if (!trigger.empty() && text.starts_with(trigger))
                 action();
         };
@@ -39,6 +44,8 @@ struct SelfTestRig : PlugInRig
 
     const Bytes program = left.memory.storage;
     std::string output;
+    std::pair<int, std::uint64_t> atStart;
+    Texts costs; // of the link test and the three command tests
     std::string trigger;
     std::function<void()> action;
 };
@@ -57,10 +64,18 @@ TEST_CASE("a healthy instrument passes every step in turn, and keeps its program
 {
     SelfTestRig rig(0x10005);
     const sim::ChipMemory otherEar = rig.right.memory;
+    sim::ChipMemory before = rig.left.memory;
     CHECK(rig.Run() == 0);
     CHECK(rig.left.memory.storage == rig.program);
+    CHECK(Slice(rig.left.memory.p, 0, 4 * 40) == Slice(before.p, 0, 4 * 40));
+    Place(before.peripherals, 0, {0xA0, 0x00});
+    Place(before.peripherals, 2 * 0x50, {0x00, 0x00});
+    CHECK(rig.left.memory.peripherals == before.peripherals);
     CHECK(rig.right.memory == otherEar);
     CHECK(rig.left.boots == 5);
+    // 100 probes; 5 boots of 19 requests and 299 looks at the line; 20 stops of 5 requests; 100 waits of 200 looks.
+    CHECK(rig.costs ==
+          Texts{"100 requests, 200 ms", "1590 requests, 11150 ms", "100 requests, 5000 ms", "20000 requests, 500 ms"});
 
     std::string expected;
     for (const std::string name : {"CheckCommLink", "BootDevice", "KillTravineDevice", "WaitForBootCompleted"})
@@ -157,6 +172,13 @@ TEST_CASE_FIXTURE(SelfTestRig, "the longest blocks begin at address 0")
     CHECK(LinesWith(output, "0 of") == "EEPROM test 0 of 100 with address 0 and 10001 bytes succeeded\r\n");
     CHECK(left.memory.x == Bytes(2048, 0xFF));
     CHECK(Slice(left.memory.p, 4 * 63, 4 * 961) == Bytes(4 * 961, 0xFF));
+}
+
+TEST_CASE_FIXTURE(SelfTestRig, "a block that reads back wrong in its very last byte fails")
+{
+    const sim::ImportRedirect highest(module.get(), "rand", Highest);
+    left.afterWrite = [this] { left.memory.p.back() = 0; };
+    CHECK(Run() == 0x10);
 }
 
 TEST_CASE_FIXTURE(SelfTestRig, "without memory for its device or its channel, the test says so and sends nothing")

@@ -61,6 +61,7 @@ TEST_CASE("every class names itself, and packs its arguments in its own order")
     };
     for (const auto& [caught, expected] : cases)
         CHECK(caught == std::string(expected) + " 1: m");
+    CHECK(InfoSpaceException("m", 0, 1, 3).GetErrorNumber() == 0x011103);
 }
 
 TEST_CASE("a copy of a bridge exception has a detail of its own")
