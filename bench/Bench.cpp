@@ -1,0 +1,171 @@
+// Shows that the libraries add nothing to the adapter's round trips and the fixed pauses. It fails when a count is
+// off; the time ratio is only printed, and with --untimed not measured.
+#include "Communication/quillo/Quillo.h"
+#include "bench/Replay.h"
+#include "comserver/Vn3Quillo.h"
+#include "simulator/desk/Desks.h"
+#include "simulator/platform3/Hybrid.h"
+#include "simulator/process/HeapWatch.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+
+constexpr int kLargeBlock = 16384;
+constexpr int kSmallBlock = 256;
+constexpr int kRuns = 7;
+constexpr double kMicroframeSeconds = 125e-6;
+
+struct Row
+{
+    const char* name;
+    int requests;
+    int sleptMs;
+    std::function<void(int size, BYTE* bytes)> transfer;
+};
+
+double Now()
+{
+    LARGE_INTEGER ticks;
+    LARGE_INTEGER frequency;
+    QueryPerformanceCounter(&ticks);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(ticks.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double Seconds(const std::function<void()>& work)
+{
+    const double start = Now();
+    work();
+    return Now() - start;
+}
+
+sim::Fault TakeOneMicroframe(const sim::DriverRequest& /*request*/)
+{
+    for (const double end = Now() + kMicroframeSeconds; Now() < end;)
+        YieldProcessor();
+    return sim::Fault::None;
+}
+
+double TimeRatio(sim::Simulator& simulator, const std::function<void()>& operation)
+{
+    Replay replay(simulator, operation);
+    simulator.driver.observer = TakeOneMicroframe;
+    double library = HUGE_VAL;
+    double bare = HUGE_VAL;
+    for (int run = 0; run < kRuns; ++run)
+    {
+        library = std::min(library, Seconds(operation));
+        bare = std::min(bare, Seconds([&] { replay.Run(); }));
+    }
+    simulator.driver.observer = nullptr;
+    return library / bare;
+}
+
+// True when the counts are as they should be.
+template <class Desk>
+bool Measure(Desk& desk, const Row& row, bool timed)
+{
+    sim::Simulator& simulator = desk.simulator;
+    sim::Bytes bytes = sim::Noise(kLargeBlock, 1);
+    const auto allocations = [&](int size) {
+        const sim::HeapWatch heap(desk.library.get());
+        row.transfer(size, bytes.data());
+        return sim::HeapWatch::Allocations();
+    };
+
+    row.transfer(kSmallBlock, bytes.data()); // a pending debug setup runs here
+    const int smallAllocations = allocations(kSmallBlock);
+    const int requestsBefore = simulator.driver.Requests();
+    const std::uint64_t sleptBefore = simulator.sleptMs;
+    const int extraAllocations = allocations(kLargeBlock) - smallAllocations;
+    const int requests = simulator.driver.Requests() - requestsBefore;
+    const auto sleptMs = static_cast<int>(simulator.sleptMs - sleptBefore);
+
+    std::printf("%s requests=%d slept_ms=%d extra_allocations=%d", row.name, requests, sleptMs, extraAllocations);
+    if (timed)
+        std::printf(" ratio=%.4f", TimeRatio(simulator, [&] { row.transfer(kLargeBlock, bytes.data()); }));
+    std::puts("");
+    return requests == row.requests && sleptMs == row.sleptMs && extraAllocations == 0 && simulator.violations.empty();
+}
+
+template <class Desk>
+bool MeasureAll(Desk& desk, std::initializer_list<Row> rows, bool timed)
+{
+    desk.simulator.Attach(GetModuleHandleA(nullptr));
+    bool met = true;
+    for (const Row& row : rows)
+        met = Measure(desk, row, timed) && met;
+    return met;
+}
+
+bool MeasurePlugIn(bool timed)
+{
+    sim::PlugInDesk desk;
+    const ServerPtr<ServerFactory> factory(
+        win32::FindExport<FactoryExport>(desk.library.get(), "DllGetCommQuilloFactoryObject")());
+    const ServerPtr<CCommDeviceInterface> device(static_cast<CCommDeviceInterface*>(factory->CreateInstance()));
+    CCommChannelInterface* ear = device->GetChannelInstance("LEFT", "IICProtocolquillo");
+    CommSettings settings("LEFT", 1200, 100);
+    ear->SetSettings(&settings);
+
+    return MeasureAll(
+        desk,
+        {
+            {"plugin-xram-read", 779, 0,
+             [&](int size, BYTE* bytes) { ear->Read("XRAMSpace", 0, size / 2, bytes, size); }},
+            {"plugin-xram-write", 915, 0, [&](int size, BYTE* bytes) { ear->Write("XRAMSpace", 0, size / 2, bytes); }},
+            {"plugin-eeprom-read", 1792, 0,
+             [&](int size, BYTE* bytes) { ear->Read("EEPROMSpace", 0, size, bytes, size); }},
+            {"plugin-eeprom-write", 1294, 5376,
+             [&](int size, BYTE* bytes) { ear->Write("EEPROMSpace", 0, size, bytes); }},
+        },
+        timed);
+}
+
+void Require(HRESULT result)
+{
+    if (FAILED(result))
+        throw std::runtime_error("a COM call failed with " + sim::Hex(result));
+}
+
+bool MeasureComServer(bool timed)
+{
+    constexpr LONG kEar = sim::Adapter::kLeft;
+    sim::ComDesk desk;
+    sim::ComPtr<IRawCommDevice> device;
+    sim::ComPtr<IHybrid> hybrid;
+    Require(CoCreateInstance(CLSID_QuilloCommDevice, nullptr, CLSCTX_INPROC_SERVER, IID_IRawCommDevice,
+                             reinterpret_cast<void**>(device.GetAddressOf())));
+    Require(device->Initialize(0));
+    Require(device->DetectHybrid(kEar, &hybrid));
+    Require(device->BootToROM(kEar, hybrid.Get()));
+
+    const auto flash = sim::Make<sim::MemorySpace>(sim::SpaceLayout{"EEPROM", 8, kLargeBlock, 128});
+    const auto transfer = [&](auto method) {
+        return [&, method](int size, BYTE* bytes) {
+            Require((device.Get()->*method)(kEar, hybrid.Get(), flash.Get(), 0, size, bytes));
+        };
+    };
+    return MeasureAll(desk,
+                      {
+                          {"com-flash-read", 4352, 0, transfer(&IRawCommDevice::Read)},
+                          {"com-flash-write", 5034, 0, transfer(&IRawCommDevice::Write)},
+                      },
+                      timed);
+}
+
+} // namespace
+
+int main(int count, char** arguments)
+{
+    const bool timed = count < 2 || std::string_view(arguments[1]) != "--untimed";
+    Require(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    const bool plugInMet = MeasurePlugIn(timed);
+    const bool comServerMet = MeasureComServer(timed);
+    CoUninitialize();
+    return plugInMet && comServerMet ? EXIT_SUCCESS : EXIT_FAILURE;
+}

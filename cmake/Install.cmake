@@ -1,0 +1,24 @@
+# What a user deploys, and the headers that a host compiles against.
+
+install(TARGETS quillo Vn3Quillo LIBRARY DESTINATION bin)
+install(FILES ${QUILLO_RUNTIME_DLLS} DESTINATION bin)
+
+foreach(header
+        Communication/quillo/CCommChannelInterface.h
+        Communication/quillo/CCommDeviceInterface.h
+        Communication/quillo/CommSettings.h
+        Communication/quillo/HICommProtocol.h
+        Communication/quillo/Quillo.h
+        Communication/support/CallRecord.h
+        Communication/support/ExceptionBase.h
+        Communication/support/Exceptions.h
+        Communication/support/FormatArgument.h
+        Communication/support/LogClient.h
+        Communication/support/LogServer.h
+        Communication/support/ServerFactory.h
+        comserver/Vn3Quillo.h
+        comserver/host/HostErrors.h
+        comserver/host/HostInterfaces.h)
+    cmake_path(GET header PARENT_PATH folder)
+    install(FILES ${header} DESTINATION include/${folder})
+endforeach()
