@@ -106,9 +106,10 @@ HRESULT Describe(Block& block, IHybrid* hybrid, const void* buffer)
 }
 
 // A space that does not tell its name has the empty one, which matches none.
-void FetchName(IMemorySpace& space, Bstr& name)
+void FetchName(IMemorySpace* space, Bstr& name)
 {
-    std::ignore = space.get_Name(name.Receive());
+    if (space)
+        std::ignore = space->get_Name(name.Receive());
 }
 
 // The host expects few kinds of failure from a transfer; any other, its own objects' included, is the driver's.
@@ -134,7 +135,7 @@ HRESULT QuilloCommDevice::Transfer(LONG channelIndex, IHybrid* hybrid, IMemorySp
             return result;
 
         if constexpr (!kIsWrite)
-            FetchName(*memorySpace, name);
+            FetchName(memorySpace, name);
         const Space* space = std::ranges::find(kSpaces, name.Text(), &Space::name);
         if (space == std::end(kSpaces))
             return E_INVALIDARG;
@@ -148,7 +149,7 @@ HRESULT QuilloCommDevice::Transfer(LONG channelIndex, IHybrid* hybrid, IMemorySp
     return LockDevice([&] {
         if (memorySpace)
         {
-            FetchName(*memorySpace, name);
+            FetchName(memorySpace, name);
             LogMethodEntry(FormatText<128>("%s %s", kMethod, win32::ToAnsi(name.Text()).c_str()).data());
             m_chip.TraceValue("\tAddress = 0x%04lX", address);
             m_chip.TraceValue("\tNoOfBytes = %ld", byteCount);

@@ -143,12 +143,11 @@ HRESULT RegistryScript::Register() const
 HRESULT RegistryScript::Unregister() const
 {
     HRESULT result = S_OK;
-    for (auto key = m_keys.rbegin(); key != m_keys.rend(); ++key)
-    {
-        const LSTATUS status = key->Remove();
+    std::for_each(m_keys.rbegin(), m_keys.rend(), [&](const Key& key) {
+        const LSTATUS status = key.Remove();
         if (SUCCEEDED(result))
             result = HRESULT_FROM_WIN32(status);
-    }
+    });
     return result;
 }
 

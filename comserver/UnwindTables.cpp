@@ -5,7 +5,6 @@
 // and end the process at the first exception. So the tables are registered with that one in any case. The
 // registration needs no undoing: it lives in this module and goes with it.
 
-// NOLINTNEXTLINE(bugprone-reserved-identifier): the unwinder's name
 extern "C" void __register_frame_info(const void* tables, void* bookkeeping);
 
 // The start of the module's .eh_frame section; CMakeLists.txt has the linker define it.

@@ -139,7 +139,7 @@ TEST_CASE("a version name is read as far as it makes sense")
     {
         VersionValue value = 0xFFFFFFFF;
         ParseVersion(name, value);
-        CHECK_MESSAGE(value == expected, name);
+        CHECK(value == expected);
     }
 }
 
