@@ -1,5 +1,5 @@
 // The module's entry point and its four exports.
-#include "Communication/device/UsbAdapter.h"
+#include "Communication/device/ModuleHandle.h"
 #include "Communication/win32/Module.h"
 #include "comserver/ClassFactory.h"
 #include "comserver/ComSupport.h"

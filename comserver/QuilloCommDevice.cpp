@@ -44,7 +44,7 @@ HRESULT CheckStartAddress(IHybrid& hybrid, LONG address)
         FAILED(spaces->get_Item(Bstr(L"PRAM").AsVariant(), pram.GetAddressOf())) || !pram)
         return E_INVALIDARG;
 
-    // The word count itself is accepted too.
+    // Not an error by one: hosts may pass the word count itself.
     LONG wordCount = 0;
     const HRESULT result = pram->get_WordCount(&wordCount);
     return (address >= 0 && address <= wordCount) || address == chip::kBootAddress ? result : E_INVALIDARG;

@@ -46,7 +46,7 @@ protected:
     ~QuilloCommDevice() = default;
 
 private:
-    // Every method that reaches the adapter does its work in here. The end of the guard unlocks the device.
+    // Every method that reaches the adapter does its work in here.
     template <class Work>
     [[nodiscard]] HRESULT LockDevice(Work work) noexcept
     {

@@ -10,12 +10,8 @@ namespace
 {
 
 constexpr ChipVersion kNoVersion = 0;
-constexpr int kSignatureRegister = 0x52;
 
-// The header of a new chip's flash holds its number of pages here, as a little-endian word.
-constexpr int kPageCountAddress = 4;
-
-// All old chips have the same EEPROM.
+// The EEPROM layout under which the host lists the old chips.
 constexpr LONG kLegacyWordCount = 0x4000;
 constexpr LONG kLegacyWordsPerPage = 0x40;
 constexpr LONG kLegacyBytesPerAddress = 0;
@@ -56,8 +52,8 @@ HRESULT QuilloCommDevice::DetectHybridCore(Channel channel, ComPtr<IHybrid>& hyb
     std::ignore = m_chip.KillTravine(channel, kFirstNewChipVersion); // an old chip does not answer this
 
     chip::RegisterBytes signature{};
-    const bool answered =
-        m_chip.ReadPerifSpace(channel, kFirstNewChipVersion, kSignatureRegister, sizeof signature, signature.data());
+    const bool answered = m_chip.ReadPerifSpace(channel, kFirstNewChipVersion, chip::kSignatureRegister,
+                                                sizeof signature, signature.data());
     if (answered)
         version = VersionFromSignature(signature);
 
@@ -89,7 +85,8 @@ HRESULT QuilloCommDevice::LookUpByFlashSize(Channel channel, ChipVersion version
     std::ignore = m_chip.KillTravine(channel, kFirstNewChipVersion); // a chip that does not answer fails the next step
     Byte pages[2]{};
     if (!PrepareChip(channel, version) ||
-        !m_chip.ReadSPISpace(channel, version, wordsPerPage, kPageCountAddress, sizeof pages, pages) || !m_hybrids)
+        !m_chip.ReadSPISpace(channel, version, wordsPerPage, chip::kPageCountAddress, sizeof pages, pages) ||
+        !m_hybrids)
         return DriverFailed();
 
     const HRESULT result = m_hybrids->FindHybrid(version, MakeWord(pages[0], pages[1]) * wordsPerPage, wordsPerPage,

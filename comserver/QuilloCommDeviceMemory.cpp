@@ -1,6 +1,7 @@
 // Reading and writing a memory space that the host describes with its own objects.
 #include "comserver/QuilloCommDevice.h"
 
+#include "Communication/device/MemoryBlock.h"
 #include "Communication/win32/AnsiText.h"
 #include "comserver/HostCalls.h"
 
@@ -11,62 +12,22 @@
 namespace
 {
 
-struct Block
-{
-    ChipAccess& chip;
-    Channel channel;
-    IMemorySpace* space;
-    int address;
-    int byteCount;
-    ChipVersion version = 0;
-    int wordSize = 0;
-};
-
-template <auto Command, class Bytes>
-HRESULT Ram(const Block& block, Bytes* bytes)
-{
-    return CommandResult(
-        (block.chip.*Command)(block.channel, block.version, block.address, block.byteCount, bytes, block.wordSize));
-}
-
-template <auto Command, class Bytes>
-HRESULT Adc(const Block& block, Bytes* bytes)
-{
-    return CommandResult((block.chip.*Command)(block.channel, block.version, block.address, block.byteCount, bytes));
-}
-
-template <auto Command, class Bytes>
-HRESULT Registers(const Block& block, Bytes* bytes)
-{
-    for (int word = 0; word < block.byteCount / block.wordSize; ++word)
-    {
-        if (!(block.chip.*Command)(block.channel, block.version, block.address + word, block.wordSize,
-                                   bytes + word * block.wordSize))
-            return DriverFailed();
-    }
-    return S_OK;
-}
-
 template <class Bytes>
 using PagedCommand = bool (ChipAccess::*)(Channel, ChipVersion, int, int, int, Bytes*) noexcept;
 
 template <class Bytes, PagedCommand<Bytes> EepromCommand, PagedCommand<Bytes> FlashCommand>
-HRESULT NonVolatile(const Block& block, Bytes* bytes)
+bool NonVolatile(const MemoryBlock& block, Bytes* bytes)
 {
-    LONG pageSize = 0;
-    if (const HRESULT result = block.space->get_WordsPerPage(&pageSize); FAILED(result))
-        return result;
-
     const auto command = IsNewChip(block.version) ? FlashCommand : EepromCommand;
-    return CommandResult(
-        (block.chip.*command)(block.channel, block.version, pageSize, block.address, block.byteCount, bytes));
+    return (block.chip.*command)(block.channel, block.version, block.pageSize, block.address, block.byteCount, bytes);
 }
 
 struct Space
 {
     std::wstring_view name;
-    HRESULT (*read)(const Block&, Byte*);
-    HRESULT (*write)(const Block&, const Byte*);
+    BlockCommand<Byte> read;
+    BlockCommand<const Byte> write;
+    bool hasPages = false;
 };
 
 constexpr Space kSpaces[] = {
@@ -76,23 +37,23 @@ constexpr Space kSpaces[] = {
     {L"AnalogChip", Adc<&ChipAccess::ReadAdcSpace>, Adc<&ChipAccess::WriteAdcSpace>},
     {L"Peripheral", Registers<&ChipAccess::ReadPerifSpace>, Registers<&ChipAccess::WritePerifSpace>},
     {L"EEPROM", NonVolatile<Byte, &ChipAccess::ReadEEPSpace, &ChipAccess::ReadSPISpace>,
-     NonVolatile<const Byte, &ChipAccess::WriteEEPSpace, &ChipAccess::WriteSPISpace>},
+     NonVolatile<const Byte, &ChipAccess::WriteEEPSpace, &ChipAccess::WriteSPISpace>, true},
 };
 
 // Completes the block from the host's objects, and checks that it lies within its space.
-HRESULT Describe(Block& block, IHybrid* hybrid, const void* buffer)
+HRESULT Describe(MemoryBlock& block, IHybrid* hybrid, IMemorySpace* space, const void* buffer)
 {
     if (const HRESULT result = GetChipVersion(hybrid, block.version); FAILED(result))
         return result;
-    if (!block.space)
+    if (!space)
         return E_INVALIDARG;
 
     LONG wordCount = 0;
-    if (const HRESULT result = block.space->get_WordCount(&wordCount); FAILED(result))
+    if (const HRESULT result = space->get_WordCount(&wordCount); FAILED(result))
         return result;
 
     LONG bits = 0;
-    const HRESULT result = block.space->get_BitsPerWord(&bits);
+    const HRESULT result = space->get_BitsPerWord(&bits);
     block.wordSize = bits / 8;
     if (block.wordSize < 1)
         return E_INVALIDARG;
@@ -130,20 +91,26 @@ HRESULT QuilloCommDevice::Transfer(LONG channelIndex, IHybrid* hybrid, IMemorySp
 
     Bstr name;
     const auto move = [&](Channel channel) {
-        Block block{m_chip, channel, memorySpace, address, byteCount};
-        if (const HRESULT result = Describe(block, hybrid, buffer); FAILED(result))
+        MemoryBlock block{.chip = m_chip, .channel = channel, .address = address, .byteCount = byteCount};
+        if (const HRESULT result = Describe(block, hybrid, memorySpace, buffer); FAILED(result))
             return result;
 
+        // A host sees a read ask for the name a second time; a write goes by the name in its entry line.
         if constexpr (!kIsWrite)
             FetchName(memorySpace, name);
         const Space* space = std::ranges::find(kSpaces, name.Text(), &Space::name);
         if (space == std::end(kSpaces))
             return E_INVALIDARG;
 
+        LONG pageSize = 0;
+        if (const HRESULT result = space->hasPages ? memorySpace->get_WordsPerPage(&pageSize) : S_OK; FAILED(result))
+            return result;
+        block.pageSize = pageSize;
+
         if constexpr (kIsWrite)
-            return space->write(block, buffer);
+            return CommandResult(space->write(block, buffer));
         else
-            return space->read(block, buffer);
+            return CommandResult(space->read(block, buffer));
     };
 
     return LockDevice([&] {

@@ -17,41 +17,9 @@ using namespace chip;
 namespace
 {
 
-constexpr Byte kStopCommand = 0x08;      // to the control device
-constexpr Byte kGeneralCallReset = 0x06; // boots a new chip
-constexpr RegisterWrite kPrepareBoot{0x0000, {0xA0, 0x00}};
-
-constexpr Byte kBootLine = 0;
 constexpr int kShortestBootWaitMs = 50;
 constexpr DWORD kNewChipBootMs = 500;
 constexpr DWORD kStartupPauseMs = 2000;
-
-struct LineStep
-{
-    Byte first;
-    Byte second;
-    DWORD pauseMs;
-};
-constexpr LineStep kStopOldChip[] = {{0, 0, 200}, {0, 1, 20}, {1, 0, 10}, {1, 1, 0}};
-constexpr LineStep kResetEeprom[] = {{1, 0, 10}, {1, 1, 0}};
-
-// clang-format off
-constexpr RegisterLoad kDebugSetup[] = {
-    {0x08, 0x60, 0x00, 0x42, 0x88},
-    {0x09, 0x60, 0x00, 0x42, 0x98},
-    {0x0A, 0x60, 0x00, 0xC2, 0x88},
-    {0x0B, 0x60, 0x00, 0xC2, 0x98},
-    {0x0C, 0x60, 0x00, 0x02, 0x88},
-    {0x0D, 0x60, 0x00, 0x02, 0x98},
-    {0x0E, 0x60, 0x00, 0x82, 0x88},
-    {0x0F, 0x60, 0x00, 0x82, 0x98},
-    {0x10, 0x08, 0x00, 0x48, 0x80},
-    {0x11, 0x1C, 0x00, 0x43, 0xA8},
-    {0x12, 0x60, 0x00, 0x03, 0xAC},
-};
-// clang-format on
-constexpr RegisterLoad kOldChipDebugSetup{kOpService, 0x1C, 0x80, 0x08, 0x81};
-constexpr RegisterWrite kNewChipDebugSetup{0x51, {0x02, 0x00}};
 
 [[nodiscard]] bool DriveLines(const ChannelLink& link, std::span<const LineStep> steps) noexcept
 {
@@ -118,7 +86,7 @@ bool ChipAccess::OpenAdapter() noexcept
             m_adapter->Close(); // left open, it would refuse every later attempt
             return false;
         }
-        // The commands that depend on a mode set it themselves.
+        // Not worth failing the open for: a stop and the debug setup both set the mode again.
         std::ignore = Link(kRightChannel).SetMode(kBaseMode);
         std::ignore = Link(kLeftChannel).SetMode(kBaseMode);
     }
@@ -246,7 +214,7 @@ bool ChipAccess::SetupForDebug(Channel channel, ChipVersion version) noexcept
     if constexpr (kVariant == Variant::PlugIn)
         done = done && WriteRegister(channel, version, kClearPingRegister);
 
-    // A new chip's channel goes to its mode after a failed step too.
+    // Asked for after a failed step too, so that a new chip's channel is not left in the base mode.
     const bool modeSet = IsOldChip(version) || Link(channel).SetMode(kNewChipMode);
     return done && modeSet;
 }
@@ -288,10 +256,8 @@ bool ChipAccess::ReadPerifSpace(Channel channel, ChipVersion version, int addres
 {
     Trace("\tReadPerifSpace");
     const DebugPort port = Port(channel);
-    return Accepts(version) && FitsRegister(count) &&
-           port.Load({kOpPeripheralFirst, ByteOf(address, 0), ByteOf(address, 1), 0x43, 0xA8, 0x03}) &&
-           port.Load({kOpPeripheralSecond, 0x60, 0x00, 0x03, 0xA8}) &&
-           port.Send({{kOpPeripheralFirst, 0x00, 0x00}, {kOpPeripheralSecond, 0x00, 0x00}}) && port.Read(buffer, count);
+    return Accepts(version) && FitsRegister(count) && port.Load(ReadSource(address)) && port.Load(kReadTarget) &&
+           port.Send({kFetchRegister, kOfferRegister}) && port.Read(buffer, count);
 }
 
 bool ChipAccess::WritePerifSpace(Channel channel, ChipVersion version, int address, int count,
@@ -299,9 +265,8 @@ bool ChipAccess::WritePerifSpace(Channel channel, ChipVersion version, int addre
 {
     Trace("\tWritePerifSpace");
     const DebugPort port = Port(channel);
-    return Accepts(version) && FitsRegister(count) && port.Load({kOpPeripheralFirst, 0x60, 0x00, 0x43, 0xA8}) &&
-           port.Load({kOpPeripheralSecond, ByteOf(address, 0), ByteOf(address, 1), 0x03, 0xA8}) &&
-           port.Write(kOpPeripheralFirst, data, count) && port.Send({{kOpPeripheralSecond, 0x11, 0x1D}});
+    return Accepts(version) && FitsRegister(count) && port.Load(kWriteSource) && port.Load(WriteTarget(address)) &&
+           port.Write(kOpPeripheralFirst, data, count) && port.Send({kStoreRegister});
 }
 
 bool ChipAccess::WriteRegister(Channel channel, ChipVersion version, const RegisterWrite& write) noexcept

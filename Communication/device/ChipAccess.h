@@ -8,8 +8,8 @@
 #include <memory>
 
 // Nothing here throws or locks: the caller holds the adapter mutex for a whole command. A command fails without a
-// transfer when it does not know the chip version or there is no adapter object. It stops at its first failed step
-// and undoes nothing. Data is in wire order.
+// transfer when there is no adapter object or, DoResetEEPROMOnChannel aside, when it does not know the chip version.
+// What a failed command has already written stays written. Data is in wire order.
 class ChipAccess
 {
 public:

@@ -15,12 +15,8 @@ using namespace chip;
 namespace
 {
 
-constexpr int kAddressSpace = 0x10000;
-
 // The EEPROM does not answer while it programs a page.
 constexpr DWORD kPageWriteMs = 21;
-
-constexpr RegisterLoad kProtectionControl{kOpPeripheralFirst, 0x40, 0x00, 0x03, 0xA8};
 
 } // namespace
 
@@ -50,7 +46,7 @@ bool ChipAccess::ReadEEPSpace(Channel channel, ChipVersion version, int pageSize
                               Byte* buffer) noexcept
 {
     const PagedBlock block{pageSize, address, count};
-    if (!m_adapter || !IsOldChip(version) || !block.IsValid(kAddressSpace, buffer))
+    if (!m_adapter || !IsOldChip(version) || !block.IsValid(kEepromAddressSpace, buffer))
         return false;
 
     return block.ForEachPiece([&](const PagedBlock::Piece& piece) {
@@ -81,7 +77,7 @@ bool ChipAccess::WriteEEPSpace(Channel channel, ChipVersion version, int pageSiz
 {
     TraceInPlugIn("\tWriteEEPSpace");
     const PagedBlock block{pageSize, address, count};
-    if (!block.IsValid(kAddressSpace, data))
+    if (!block.IsValid(kEepromAddressSpace, data))
         return false;
 
     const auto writePiece = [&](const PagedBlock::Piece& piece) {
@@ -106,8 +102,7 @@ bool ChipAccess::RemoveEEPWriteProtection(Channel channel, ChipVersion version) 
 {
     TraceInPlugIn("\tRemoveEEPWriteProtection");
     const DebugPort port = Port(channel);
-    const bool removed = IsOldChip(version) && port.Load(kProtectionControl) &&
-                         port.Send({SetAddress(0x0800), {kOpPeripheralFirst, 0x03, 0x00}});
+    const bool removed = IsOldChip(version) && port.Load(kProtectionControl) && port.Send(kLiftProtection);
     if constexpr (kVariant == Variant::PlugIn)
     {
         if (!removed)
@@ -121,6 +116,5 @@ void ChipAccess::ReinsertEEPWriteProtection(Channel channel, ChipVersion version
     TraceInPlugIn("\tReinsertEEPWriteProtection");
     const DebugPort port = Port(channel);
     // The result of a write tells whether the data is stored, which a failure here does not change.
-    std::ignore = IsOldChip(version) && port.Load(kProtectionControl) &&
-                  port.Send({SetAddress(0x0000), {kOpPeripheralFirst, 0x00, 0x00}});
+    std::ignore = IsOldChip(version) && port.Load(kProtectionControl) && port.Send(kReinsertProtection);
 }

@@ -10,19 +10,6 @@ using namespace chip;
 namespace
 {
 
-// P RAM is reached through a service of the chip, whose address differs between the generations.
-struct PramServices
-{
-    int read;
-    int write;
-};
-constexpr PramServices kOldPramServices{0x801A, 0x801E};
-constexpr PramServices kNewPramServices{0x8FE3, 0x8FEF};
-constexpr int kPramPointer = 0x0004;
-
-constexpr Byte kAdcAccessOn = 0x80;
-constexpr Byte kAdcAccessOff = 0x88;
-
 constexpr PramServices PramServicesOf(ChipVersion version)
 {
     return IsNewChip(version) ? kNewPramServices : kOldPramServices;
@@ -80,7 +67,7 @@ auto DataRamWriter(DebugPort port, Opcode op) noexcept
 auto PramReader(DebugPort port, ChipVersion version) noexcept
 {
     return [=](int address, Byte* chunk, int size) {
-        return SelectPram(port, address, PramServicesOf(version).read) && port.Send({{kOpService, 0x03, 0x04}}) &&
+        return SelectPram(port, address, PramServicesOf(version).read) && port.Send({kStartPramRead}) &&
                port.Read(chunk, size);
     };
 }
@@ -95,7 +82,7 @@ auto PramWriter(DebugPort port, ChipVersion version) noexcept
 // An old chip's ADC is always on the bus.
 [[nodiscard]] bool SwitchAdcAccess(const ChannelLink& link, ChipVersion version, Byte setting) noexcept
 {
-    return IsOldChip(version) || (IsNewChip(version) && link.Write(kControlDevice, {0x00, setting}));
+    return IsOldChip(version) || (IsNewChip(version) && link.Write(kControlDevice, {kAdcSwitch, setting}));
 }
 
 } // namespace
@@ -182,6 +169,6 @@ bool ChipAccess::WriteAdcSpace(Channel channel, ChipVersion version, int /*addre
         return false;
 
     const ChannelLink link = Link(channel);
-    std::ignore = link.SetMode(kBaseMode); // a write that the ADC acknowledges has arrived, whatever the mode
+    std::ignore = link.SetMode(kBaseMode); // the write is tried in any mode, and reports for itself
     return WithAdcAccess(channel, version, [&] { return link.Write(kAdc, data, count); });
 }

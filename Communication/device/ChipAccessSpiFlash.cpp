@@ -5,7 +5,6 @@
 #include "Communication/device/Variant.h"
 
 #include <algorithm>
-#include <optional>
 #include <tuple>
 
 using namespace chip;
@@ -13,45 +12,6 @@ using namespace chip;
 namespace
 {
 
-constexpr int kAddressSpace = 0x1000000;
-
-// The chip's flash services. Each is selected by its address and then takes its arguments as service words.
-constexpr int kSelectPageForRead = 0x8FA0;
-constexpr int kReadFromPage = 0x8FAC;
-constexpr int kFillPage = 0x8FB3;
-constexpr int kProgramPage = 0x8FC2;
-constexpr int kReportStatus = 0x8FC8;
-constexpr int kSetProtection = 0x8FDA;
-constexpr RegisterLoad kServiceSetup{kOpService, 0xE2, 0x8F, 0x08, 0x81};
-
-// Peripheral registers of the SPI controller.
-constexpr int kStatusRegister = 0x110;
-constexpr int kIdentificationRegister = 0x140;
-constexpr RegisterBytes kReady{0x01, 0x00};
-constexpr RegisterWrite kEnableWriting{0x40, {0x20, 0x20}};
-constexpr RegisterWrite kDisableWriting{0x40, {0x00, 0x20}};
-constexpr RegisterWrite kControllerSetup{0x146, {kVariant == Variant::ComServer ? 0x01 : 0x00, 0x00}};
-constexpr RegisterWrite kBeginDetection[] = {
-    {0x141, {0x01, 0x00}}, {0x142, {0x40, 0x00}}, {0x145, {0x40, 0x00}}, {0x146, {0x00, 0x00}}, {0x101, {0x00, 0x00}},
-};
-constexpr RegisterWrite kAskIdentification[] = {{0x108, {0x00, 0x00}}, {0x104, {0x00, 0x00}}, {0x102, {0x00, 0x20}}};
-
-struct FlashType
-{
-    Byte b0;
-    std::optional<Byte> b1; // nothing: any
-    int pageSize;
-    int addressBytes;
-};
-constexpr FlashType kFlashTypes[] = {
-    {0x41, 0x40, 128, 3},
-    {0x21, 0x20, 64, 3},
-    {0x40, std::nullopt, 128, 2},
-    {0x20, std::nullopt, 64, 2},
-};
-
-// Every reply of a flash service begins with two bytes that carry nothing.
-constexpr int kReplyPrefix = 2;
 constexpr int kLargestPageRead = UsbAdapter::MaxTransfer(false) - kReplyPrefix;
 constexpr int kLargestPageWrite = UsbAdapter::MaxTransfer(true) - 1;
 
@@ -67,7 +27,7 @@ constexpr Instruction ServiceWord(int word)
 // A page is addressed in words, so with an odd page size a read would be off by a byte.
 constexpr bool IsFlashBlock(const PagedBlock& block, const Byte* bytes)
 {
-    return block.IsValid(kAddressSpace, bytes) && block.pageSize % 2 == 0;
+    return block.IsValid(kFlashAddressSpace, bytes) && block.pageSize % 2 == 0;
 }
 
 [[nodiscard]] bool SendPageAddress(const DebugPort& port, int service, int pageStart) noexcept
@@ -109,7 +69,9 @@ bool ChipAccess::SetupSPIController(Channel channel, ChipVersion version) noexce
 {
     if constexpr (kVariant == Variant::ComServer)
         Trace("\tSetupSPIController");
-    return Accepts(version) && (IsOldChip(version) || (Port(channel).Load(kServiceSetup) &&
+    constexpr RegisterWrite kControllerSetup =
+        kVariant == Variant::ComServer ? kComServerControllerSetup : kPlugInControllerSetup;
+    return Accepts(version) && (IsOldChip(version) || (Port(channel).Load(kFlashServiceSetup) &&
                                                        WriteRegister(channel, version, kControllerSetup)));
 }
 
@@ -207,7 +169,7 @@ bool ChipAccess::WriteASPIPage(Channel channel, ChipVersion version, int pageSiz
 
     const DebugPort port = Port(channel);
     return SendPageAddress(port, kFillPage, pageStart) && port.Write(kOpService, data, count) &&
-           port.Send({SetAddress(kProgramPage), ServiceWord(0x4000)});
+           port.Send(kProgramPage);
 }
 
 bool ChipAccess::WriteSPISpace(Channel channel, ChipVersion version, int pageSize, int address, int count,
@@ -287,7 +249,7 @@ bool ChipAccess::SpiWriteEnableRegister(Channel channel, ChipVersion version) no
 
 bool ChipAccess::SpiWriteEnableCommand(Channel channel, ChipVersion version) noexcept
 {
-    return IsNewChip(version) && Port(channel).Send({SetAddress(kSetProtection), ServiceWord(0x0000)});
+    return IsNewChip(version) && Port(channel).Send(kEnableCommand);
 }
 
 void ChipAccess::SpiWriteDisable(Channel channel, ChipVersion version) noexcept
@@ -303,5 +265,5 @@ bool ChipAccess::SpiWriteDisableRegister(Channel channel, ChipVersion version) n
 
 bool ChipAccess::SpiWriteDisableCommand(Channel channel, ChipVersion version) noexcept
 {
-    return IsNewChip(version) && Port(channel).Send({SetAddress(kSetProtection), ServiceWord(0x008C)});
+    return IsNewChip(version) && Port(channel).Send(kDisableCommand);
 }

@@ -4,9 +4,9 @@
 
 using namespace chip;
 
-bool DebugPort::Send(std::initializer_list<Instruction> instructions) const noexcept
+bool DebugPort::Send(std::span<const Instruction> instructions) const noexcept
 {
-    return std::all_of(instructions.begin(), instructions.end(), [this](const Instruction& instruction) {
+    return std::ranges::all_of(instructions, [this](const Instruction& instruction) {
         return m_link.Write(kDebugPort, {instruction.op, instruction.b1, instruction.b2});
     });
 }

@@ -7,9 +7,6 @@
 #include <array>
 #include <string_view>
 
-// The module whose resources hold the firmware image; each library sets it at process attach.
-extern HINSTANCE g_moduleHandle;
-
 // Nothing here throws, locks or retries. While the adapter is closed, every request fails and nothing is sent.
 class UsbAdapter
 {

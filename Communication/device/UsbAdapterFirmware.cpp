@@ -2,13 +2,12 @@
 #include "Communication/device/UsbAdapter.h"
 
 #include "Communication/device/Driver.h"
+#include "Communication/device/ModuleHandle.h"
 #include "Communication/win32/Module.h"
 
 #include <charconv>
 #include <optional>
 #include <tuple>
-
-HINSTANCE g_moduleHandle = nullptr;
 
 namespace
 {

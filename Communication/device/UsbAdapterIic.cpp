@@ -11,7 +11,7 @@ namespace
 
 void PreparePipe(HANDLE device, Pipe pipe) noexcept
 {
-    // A pipe that does not work fails the transfer that follows.
+    // The bulk transfer that follows reports for itself.
     std::ignore = driver::Control(device, IOCTL_ADAPTER_PREPARE_PIPE, &pipe, sizeof pipe);
 }
 

@@ -63,7 +63,7 @@ bool UsbAdapter::GetIdentity(char* buffer, int bufferSize) noexcept
 
 bool UsbAdapter::SetSwitch(Byte argument) noexcept
 {
-    // The request's value is the inverse of the argument.
+    // The inversion is meant: every caller passes 0, and the adapter expects 1.
     return driver::Request(m_deviceHandle.Get(),
                            {.request = REQ_SET_SWITCH, .value = MakeWord(argument == 1 ? 0 : 1, 0)});
 }

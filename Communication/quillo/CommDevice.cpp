@@ -39,7 +39,7 @@ CommDevice::CommDevice(std::initializer_list<const char*> channels, std::initial
         m_channels.emplace(name, nullptr);
 }
 
-// The map would destroy the channels in an order of its own.
+// The channels close their connections in the order of their names, which the map alone would not promise.
 CommDevice::~CommDevice()
 {
     for (auto& [name, channel] : m_channels)

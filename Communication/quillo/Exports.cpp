@@ -1,7 +1,7 @@
 // The module's entry point and its factory export. The other export is in SelfTest.cpp.
 #include "Communication/quillo/Quillo.h"
 
-#include "Communication/device/UsbAdapter.h"
+#include "Communication/device/ModuleHandle.h"
 #include "Communication/quillo/CCommquillo.h"
 
 #include <new>

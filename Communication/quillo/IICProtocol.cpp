@@ -12,6 +12,9 @@
 namespace
 {
 
+// The plug-in addresses every chip as this version.
+constexpr ChipVersion kChipVersion = kChipVersion1;
+
 struct CommandTarget
 {
     ChipAccess& chip;
@@ -23,12 +26,12 @@ struct CommandTarget
 template <auto Command>
 bool Run(const CommandTarget& target)
 {
-    return (target.chip.*Command)(target.channel, kPlugInChipVersion);
+    return (target.chip.*Command)(target.channel, kChipVersion);
 }
 
 bool WaitForBoot(const CommandTarget& target)
 {
-    return target.chip.WaitForBootCompleted(target.channel, kPlugInChipVersion, target.lowTime, target.totalTime);
+    return target.chip.WaitForBootCompleted(target.channel, kChipVersion, target.lowTime, target.totalTime);
 }
 
 struct CommandStep
@@ -112,7 +115,7 @@ void IICProtocol::Read(const std::string& space, unsigned long address, unsigned
 {
     Transfer("Read", "Read failed to lock quillo for communication.", space,
              [&](const MemorySpace& found, Channel channel) {
-                 found.Read({*m_chipAccess, channel, address, count, bufferSize}, buffer);
+                 found.Read({*m_chipAccess, channel, kChipVersion, address, count, bufferSize}, buffer);
              });
 }
 
@@ -120,7 +123,7 @@ void IICProtocol::Write(const std::string& space, unsigned long address, unsigne
 {
     Transfer("Write", "Write failed to lock quillo for communication.", space,
              [&](const MemorySpace& found, Channel channel) {
-                 found.Write({*m_chipAccess, channel, address, count}, data);
+                 found.Write({*m_chipAccess, channel, kChipVersion, address, count}, data);
              });
 }
 
@@ -184,7 +187,7 @@ Channel IICProtocol::RequireChannel(ProtocolOperation operation) const
 void IICProtocol::SetupForDebug(Channel channel)
 {
     TraceTimed("SetupForDebug");
-    if (!m_chipAccess->SetupForDebug(channel, kPlugInChipVersion))
+    if (!m_chipAccess->SetupForDebug(channel, kChipVersion))
         ThrowProtocolError(ProtocolOperation::DebugSetup, "Setup for debug failed.");
     m_debugSetupPending = false;
 }

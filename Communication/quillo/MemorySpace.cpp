@@ -1,83 +1,43 @@
 #include "Communication/quillo/MemorySpace.h"
 
-#include "Communication/device/ChipAccess.h"
 #include "Communication/quillo/ProtocolError.h"
 
 #include <algorithm>
 #include <climits>
 #include <new>
 
-struct MemorySpace::Block
-{
-    ChipAccess& chip;
-    Channel channel;
-    int address;
-    int byteCount;
-    int wordSize;
-    unsigned int bufferSize;
-};
-
 namespace
 {
 
-using Block = MemorySpace::Block;
-
 constexpr int kEepromPageSize = 64;
 
-template <auto Command, class Bytes>
-bool Ram(const Block& block, Bytes* bytes)
+bool ReadEeprom(const MemoryBlock& block, Byte* buffer)
 {
-    return (block.chip.*Command)(block.channel, kPlugInChipVersion, block.address, block.byteCount, bytes,
-                                 block.wordSize);
+    return block.chip.ReadEEPSpace(block.channel, block.version, block.pageSize, block.address, block.byteCount, buffer,
+                                   block.bufferSize);
 }
 
-template <auto Command, class Bytes>
-bool Adc(const Block& block, Bytes* bytes)
+bool WriteEeprom(const MemoryBlock& block, const Byte* data)
 {
-    return (block.chip.*Command)(block.channel, kPlugInChipVersion, block.address, block.byteCount, bytes);
-}
-
-template <auto Command, class Bytes>
-bool Registers(const Block& block, Bytes* bytes)
-{
-    auto address = static_cast<unsigned>(block.address);
-    for (int done = 0; done < block.byteCount; done += block.wordSize)
-    {
-        if (!(block.chip.*Command)(block.channel, kPlugInChipVersion, static_cast<int>(address++), block.wordSize,
-                                   bytes + done))
-            return false;
-    }
-    return true;
-}
-
-bool ReadEeprom(const Block& block, Byte* buffer)
-{
-    return block.chip.ReadEEPSpace(block.channel, kPlugInChipVersion, kEepromPageSize, block.address, block.byteCount,
-                                   buffer, block.bufferSize);
-}
-
-bool WriteEeprom(const Block& block, const Byte* data)
-{
-    return block.chip.WriteEEPSpace(block.channel, kPlugInChipVersion, kEepromPageSize, block.address, block.byteCount,
-                                    data);
+    return block.chip.WriteEEPSpace(block.channel, block.version, block.pageSize, block.address, block.byteCount, data);
 }
 
 // An L RAM word is the Y word and the X word at one address, side by side. The halves travel one after the other, Y
 // first; a failure of the X half has a text of its own.
 struct LramHalves
 {
-    explicit LramHalves(const Block& whole)
-        : half{whole.chip, whole.channel, whole.address, whole.byteCount / 2, whole.wordSize / 2, 0},
+    explicit LramHalves(const MemoryBlock& whole)
+        : half{whole.chip, whole.channel, whole.version, whole.address, whole.byteCount / 2, whole.wordSize / 2},
           y(new (std::nothrow) Byte[half.byteCount]), x(new (std::nothrow) Byte[half.byteCount])
     {
     }
 
-    Block half;
+    MemoryBlock half;
     std::unique_ptr<Byte[]> y;
     std::unique_ptr<Byte[]> x;
 };
 
-bool ReadLram(const Block& block, Byte* buffer)
+bool ReadLram(const MemoryBlock& block, Byte* buffer)
 {
     const auto [half, y, x] = LramHalves(block);
     if (!y || !x || !Ram<&ChipAccess::ReadYramSpace>(half, y.get()))
@@ -93,7 +53,7 @@ bool ReadLram(const Block& block, Byte* buffer)
     return true;
 }
 
-bool WriteLram(const Block& block, const Byte* data)
+bool WriteLram(const MemoryBlock& block, const Byte* data)
 {
     const auto [half, y, x] = LramHalves(block);
     if (!y || !x)
@@ -133,15 +93,13 @@ constexpr MemorySpace kSpaces[] = {
 // clang-format on
 
 template <class Bytes>
-void Move(bool (*command)(const Block&, Bytes*), const MemorySpace::Request& request, int wordSize, Bytes* bytes,
+void Move(BlockCommand<Bytes> command, const MemorySpace::Request& request, int wordSize, Bytes* bytes,
           const char* failure)
 {
     const std::optional<int> byteCount = MemorySpace::ByteCount(request.count, wordSize);
-    const bool moved = byteCount && (bytes || *byteCount == 0) &&
-                       command({request.chip, request.channel, static_cast<int>(request.address), *byteCount, wordSize,
-                                request.bufferSize},
-                               bytes);
-    if (!moved)
+    const MemoryBlock block{request.chip,          request.channel, request.version, static_cast<int>(request.address),
+                            byteCount.value_or(0), wordSize,        kEepromPageSize, request.bufferSize};
+    if (!byteCount || (!bytes && *byteCount > 0) || !command(block, bytes))
         ThrowProtocolError(ProtocolOperation::Access, failure);
 }
 

@@ -1,15 +1,10 @@
 // The memory spaces that a host of the plug-in can name, and the chip commands behind them.
 #pragma once
 
-#include "Communication/device/DeviceTypes.h"
+#include "Communication/device/MemoryBlock.h"
 
 #include <optional>
 #include <string_view>
-
-class ChipAccess;
-
-// The plug-in addresses every chip as this version.
-constexpr ChipVersion kPlugInChipVersion = kChipVersion1;
 
 struct MemorySpace
 {
@@ -18,13 +13,11 @@ struct MemorySpace
     {
         ChipAccess& chip;
         Channel channel;
+        ChipVersion version;
         unsigned long address;
         unsigned int count;
         unsigned int bufferSize = 0;
     };
-
-    // The same with sizes that are known to fit.
-    struct Block;
 
     // NULL unless the name matches exactly.
     [[nodiscard]] static const MemorySpace* Find(std::string_view name);
@@ -38,8 +31,8 @@ struct MemorySpace
 
     std::string_view name;
     int wordSize;
-    bool (*read)(const Block&, Byte*);
-    bool (*write)(const Block&, const Byte*);
+    BlockCommand<Byte> read;
+    BlockCommand<const Byte> write;
     const char* readFailure;
     const char* writeFailure;
 };

@@ -53,7 +53,7 @@ constexpr MemoryTest kRamTests[] = {
 };
 constexpr MemoryTest kEepromTest{"EEPROM", "EEPROMSpace", 1, 10000, 0, 10000, SelfTestResult::EepromFailed};
 
-// From `first` to first + range. Never seeded, so that a failure can be repeated.
+// From `first` to first + range. The generator is shared with the host, and not ours to seed.
 int Random(int range, int first = 0)
 {
     return static_cast<int>(static_cast<double>(std::rand()) * range / RAND_MAX + first);
@@ -163,7 +163,7 @@ private:
         const auto iteration = [&](int i) {
             m_written[0] = static_cast<unsigned char>(i & 7);
             m_written[1] = 0;
-            return ReadsBack("PERIPHERALSpace", {0x50, 1}, 2);
+            return ReadsBack("PERIPHERALSpace", {chip::kPingRegister, 1}, 2);
         };
         if (const auto time = Iterate("Peripheral", SelfTestResult::PeripheralFailed, iteration))
             ReportSuccess("Peripheral", *time);

@@ -83,7 +83,7 @@ std::size_t Adapter::VendorRequest(ByteView setup, ByteBuffer reply)
         Expect(value <= 0x0F && index == 0 && reply.size() == 2, "malformed line level request");
         const auto& chip = m_channels[request - 0xBE].chip;
         reply[0] = Status(true);
-        reply[1] = chip ? chip->LineLevel(value) : 1; // an open line is pulled up
+        reply[1] = chip ? chip->LineLevel(value) : 1; // an open line is taken to read high
         m_bus.Add([&] { return std::to_string(request - 0xBE) + " level " + std::to_string(value); });
         return 2;
     }

@@ -115,7 +115,7 @@ void Chip::WriteControlDevice(ByteView message)
     adcAccess = message[1] == 0x80;
 }
 
-// Line 0 holds an old chip in reset, from which it comes out stopped. Line 1 belongs to its EEPROM.
+// The model's guess: line 0 holds an old chip in reset, from which it comes out stopped, and line 1 is its EEPROM's.
 void Chip::SetLine(unsigned line, unsigned level)
 {
     Expect(line <= 1 && level <= 1, "unknown control line setting");
@@ -134,7 +134,7 @@ std::uint8_t Chip::LineLevel(unsigned line) const
     return (bootLineIsHigh ? bootLineIsHigh() : !booting) ? 1 : 0;
 }
 
-// Stopping and booting both lose the debug setup.
+// The model assumes the worst: stopping and booting both lose the debug setup.
 void Chip::Stop()
 {
     m_port = {};

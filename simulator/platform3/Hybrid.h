@@ -111,16 +111,12 @@ public:
         return Answer("get_MemorySpaces", "", spaces, [&] { return new MemorySpaces(m_layout); });
     }
 
-    HRESULT STDMETHODCALLTYPE get_Name(BSTR* name) override
-    {
-        return Answer("Hybrid.get_Name", "", name, [&] { return NewBstr(m_layout.Name()); });
-    }
-
     HRESULT STDMETHODCALLTYPE get_DSPVersion(LONG* version) override
     {
         return Answer("get_DSPVersion", "", version, [&] { return m_layout.version; });
     }
 
+    HRESULT STDMETHODCALLTYPE get_Name(BSTR*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_BondEEPROMAddress(LONG*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_BondRAMAddress(LONG*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_BondRAMSpace(IMemorySpace**) override { return E_NOTIMPL; }
