@@ -1,5 +1,5 @@
 // Shows that the libraries add nothing to the adapter's round trips and the fixed pauses. It fails when a count is
-// off; the time ratio is only printed, and with --untimed not measured.
+// off; a high time ratio only draws a warning, and --untimed leaves it out.
 #include "Communication/quillo/Quillo.h"
 #include "bench/Replay.h"
 #include "comserver/Vn3Quillo.h"
@@ -17,6 +17,7 @@ namespace
 constexpr int kLargeBlock = 16384;
 constexpr int kSmallBlock = 256;
 constexpr int kRuns = 7;
+constexpr double kHighestRatio = 1.01;
 constexpr double kMicroframeSeconds = 125e-6;
 
 struct Row
@@ -86,10 +87,16 @@ bool Measure(Desk& desk, const Row& row, bool timed)
     const auto sleptMs = static_cast<int>(simulator.sleptMs - sleptBefore);
 
     std::printf("%s requests=%d slept_ms=%d extra_allocations=%d", row.name, requests, sleptMs, extraAllocations);
-    if (timed)
-        std::printf(" ratio=%.4f", TimeRatio(simulator, [&] { row.transfer(kLargeBlock, bytes.data()); }));
-    std::puts("");
-    return requests == row.requests && sleptMs == row.sleptMs && extraAllocations == 0 && simulator.violations.empty();
+    const double ratio = timed ? TimeRatio(simulator, [&] { row.transfer(kLargeBlock, bytes.data()); }) : 0;
+    std::printf(timed ? " ratio=%.4f\n" : "\n", ratio);
+
+    if (ratio > kHighestRatio)
+        std::fprintf(stderr, "%s: the ratio should be at most %.2f; is the machine busy?\n", row.name, kHighestRatio);
+    const bool met = requests == row.requests && sleptMs == row.sleptMs && extraAllocations == 0;
+    if (!met)
+        std::fprintf(stderr, "%s: expected requests=%d slept_ms=%d extra_allocations=0\n", row.name, row.requests,
+                     row.sleptMs);
+    return met;
 }
 
 template <class Desk>
@@ -99,7 +106,9 @@ bool MeasureAll(Desk& desk, std::initializer_list<Row> rows, bool timed)
     bool met = true;
     for (const Row& row : rows)
         met = Measure(desk, row, timed) && met;
-    return met;
+    for (const std::string& violation : desk.simulator.violations)
+        std::fprintf(stderr, "The simulator objects: %s\n", violation.c_str());
+    return met && desk.simulator.violations.empty();
 }
 
 bool MeasurePlugIn(bool timed)

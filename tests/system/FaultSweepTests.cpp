@@ -1,6 +1,7 @@
-// Every kind of fault, at every driver request in turn, of every operation of both libraries.
+// Every kind of fault, at every driver request in turn, of opening, stopping, booting, detection and all transfers.
 #include "tests/system/Hosts.h"
 
+#include <map>
 #include <set>
 
 namespace
@@ -12,23 +13,31 @@ struct Outcome
 {
     bool reported; // the library reported success
     bool achieved; // what was asked for has really happened
+    // What else success means, for the sweep to look into once the fault is gone.
+    bool promisesFirmware = false; // the controller runs the whole image
+    bool promisesAccess = false;   // the memories can be reached
 };
 
-// Requests of an operation, counted from 1 or else back from -1, after whose failure it still reports success.
+// For each kind of fault, the requests that it strikes: counted from 1, or else back from -1.
+using Requests = std::map<Fault, std::set<int>>;
+
+// The faults after which an operation, by design, reports a success that it has not achieved.
 struct Unchecked
 {
-    std::set<int> requests;
     std::string why;
+    Requests requests;
 };
 
 struct Operation
 {
     std::string name;
     std::function<std::unique_ptr<Host>()> makeHost;
-    // Runs before each attempt, with no fault yet.
+    // Runs before the fault is injected, but not before the call is repeated.
     std::function<void(Host&)> prepare;
-    // `allowed` starts as the chip's memory; the operation brings it up to date with whatever it may change.
+    // `allowed` starts as the chip's memory; the operation brings it up to date with the block that it may change.
     std::function<Outcome(Host&, sim::ChipMemory& allowed)> run;
+    // The peripheral registers through which the operation drives the chip, and which it may leave changed.
+    std::vector<int> registers = {};
     Unchecked unchecked = {};
 };
 
@@ -44,8 +53,14 @@ auto Com(int version, bool fastDetection = true)
 
 void Nothing(Host& /*host*/) {}
 
+void Close(Host& host)
+{
+    host.Close();
+}
+
 void RemoveFirmware(Host& host)
 {
+    host.Close();
     host.Simulator().adapter.Unplug();
     host.Simulator().adapter.PlugIn();
 }
@@ -63,17 +78,25 @@ void StopChip(Host& host)
 
 Outcome Open(Host& host, sim::ChipMemory& /*allowed*/)
 {
-    return {host.Open(), host.Simulator().adapter.RunsFirmware()};
+    return {.reported = host.Open(), .achieved = host.Simulator().OpenHandles() == 1, .promisesFirmware = true};
 }
 
 Outcome Reconnect(Host& host, sim::ChipMemory& /*allowed*/)
 {
-    return {host.Reconnect(), host.Simulator().adapter.RunsFirmware()};
+    return {.reported = host.Reconnect(), .achieved = host.Simulator().OpenHandles() == 1, .promisesFirmware = true};
+}
+
+bool MemoriesAreReachable(Host& host)
+{
+    Bytes ram(2);
+    Bytes storage(2);
+    return host.Read(host.ramSpace, 0, 1, 2, ram.data()) && ram == Slice(host.chip->memory.x, 0, 2) &&
+           host.Read(host.storageSpace, 0, 2, 2, storage.data()) && storage == Slice(host.chip->memory.storage, 0, 2);
 }
 
 Outcome Stop(Host& host, sim::ChipMemory& /*allowed*/)
 {
-    return {host.Stop(), !host.chip->running};
+    return {.reported = host.Stop(), .achieved = !host.chip->running, .promisesAccess = true};
 }
 
 Outcome Boot(Host& host, sim::ChipMemory& /*allowed*/)
@@ -149,24 +172,30 @@ auto Write(const Block& block, const Store& store)
 
 std::vector<Operation> Operations()
 {
-    const Unchecked modesAfterOpen{{-2, -1}, "the open does not check its two mode requests, nor see an unplugging"};
-    const Unchecked stopOfBootToRom{{2, 3, 4}, "BootToROM goes on after a failed stop"};
+    using enum Fault;
+    const Unchecked modes{"the two mode requests that end an open are not checked", {{Unplugged, {-2, -1}}}};
+    const Unchecked oldChipStop{"BootToROM goes on after a failed stop", {{CallFails, {2}}, {BadStatus, {2}}}};
+    const Unchecked newChipStop{oldChipStop.why, {{CallFails, {2, 3, 4}}, {BadStatus, {2, 4}}, {ShortReply, {2, 3}}}};
+    const Unchecked generalCall{
+        "the result of the general call is ignored",
+        {{CallFails, {1, 2, 3}}, {BadStatus, {1, 3}}, {ShortReply, {1, 2}}, {Unplugged, {1, 2, 3}}}};
+    const std::vector<int> spiController{0x101, 0x102, 0x104, 0x108, 0x140, 0x141, 0x142, 0x145, 0x146};
 
     std::vector<Operation> operations{
-        {"plug-in: open", PlugIn, Nothing, Reconnect},
+        {"plug-in: open", PlugIn, Close, Reconnect},
         {"plug-in: open with a download", PlugIn, RemoveFirmware, Reconnect},
         {"plug-in: stop", PlugIn, LetChipRun, Stop},
-        {"plug-in: boot", PlugIn, Nothing, Boot},
-        {"COM: open", Com(0x20000), Nothing, Open, modesAfterOpen},
-        {"COM: open with a download", Com(0x20000), RemoveFirmware, Open, modesAfterOpen},
-        {"COM: reset", Com(0x20000), [](Host& host) { REQUIRE(host.Open()); }, Reconnect, modesAfterOpen},
-        {"COM: stop an old chip", Com(0x20000), LetChipRun, Stop, {{2}, stopOfBootToRom.why}},
-        {"COM: stop a new chip", Com(0x30005), LetChipRun, Stop, stopOfBootToRom},
+        {"plug-in: boot", PlugIn, Nothing, Boot, {0x00}},
+        {"COM: open", Com(0x20000), Close, Open, {}, modes},
+        {"COM: open with a download", Com(0x20000), RemoveFirmware, Open, {}, modes},
+        {"COM: reset", Com(0x20000), Nothing, Reconnect, {}, modes},
+        {"COM: stop an old chip", Com(0x20000), LetChipRun, Stop, {}, oldChipStop},
+        {"COM: stop a new chip", Com(0x30005), LetChipRun, Stop, {}, newChipStop},
         {"COM: boot an old chip", Com(0x20000), Nothing, Boot},
-        {"COM: boot a new chip", Com(0x30005), Nothing, Boot, {{1, 2, 3}, "the result of the general call is ignored"}},
+        {"COM: boot a new chip", Com(0x30005), Nothing, Boot, {}, generalCall},
         {"COM: execute", Com(0x30005), LetChipRun, Execute},
         {"COM: fast detection", Com(0x30005), Nothing, Detect(0x30005)},
-        {"COM: slow detection", Com(0x30005, false), Nothing, Detect(0x30005)},
+        {"COM: slow detection", Com(0x30005, false), Nothing, Detect(0x30005), spiController},
         {"COM: detection of version 1.5", Com(0x10005), Nothing, Detect(0x10005)},
         {"COM: detection of version 2.0", Com(0x20000, false), Nothing, Detect(0x20000)},
     };
@@ -193,15 +222,10 @@ std::vector<Operation> Operations()
         };
         addTransfers("COM, old chip", Com(0x20000), block, store);
         addTransfers("COM, new chip", Com(0x30005), block, store);
+        if (space.name == "EEPROM")
+            operations.back().registers = {0x40}; // the flash's write enable
     }
     return operations;
-}
-
-// The registers through which the commands themselves drive the chip.
-void ForgetCommandRegisters(sim::ChipMemory& memory)
-{
-    for (const int address : {0x00, 0x40, 0x50, 0x51, 0x101, 0x102, 0x104, 0x108, 0x140, 0x141, 0x142, 0x145, 0x146})
-        memory.peripherals[2 * address] = memory.peripherals[2 * address + 1] = 0;
 }
 
 class Sweep
@@ -209,59 +233,67 @@ class Sweep
 public:
     explicit Sweep(const Operation& operation) : m_operation(operation)
     {
-        REQUIRE((m_host->Open() && m_host->Stop()));
-        REQUIRE(Attempt().achieved); // also gets a pending debug setup out of the way
+        RemoveFirmware(*m_host);
+        REQUIRE((m_host->Open() && m_host->Stop() && MemoriesAreReachable(*m_host)));
+        m_firmware.assign(m_simulator.adapter.ControllerRam().begin(), m_simulator.adapter.ControllerRam().end());
+
+        m_operation.prepare(*m_host);
         REQUIRE(Attempt().achieved);
         m_requests = m_lastRequests;
         m_handles = CountHandles();
     }
 
-    // The number of faults that struck.
-    int Run()
+    // The number of times that the fault struck.
+    int Run(Fault fault)
     {
+        const int struckBefore = m_simulator.driver.FaultsStruck();
         std::set<int> wronglyReported;
-        for (const Fault fault : {Fault::CallFails, Fault::BadStatus, Fault::ShortReply, Fault::Unplugged})
+        for (int request = 1; request <= m_requests; ++request)
         {
-            for (int request = 1; request <= m_requests; ++request)
-            {
-                INFO("fault ", static_cast<int>(fault), " at request ", request, " of ", m_requests);
-                const Outcome outcome = Attempt(request, fault);
-                if (outcome.reported && !outcome.achieved)
-                    wronglyReported.insert(request);
-                Recover(fault);
-            }
+            INFO("at request ", request, " of ", m_requests);
+            m_operation.prepare(*m_host);
+            m_simulator.driver.Inject(request, fault);
+            const Outcome outcome = Attempt();
+            if (outcome.reported && !outcome.achieved)
+                wronglyReported.insert(request);
+            Recover(fault);
         }
 
+        Requests unchecked = m_operation.unchecked.requests;
         std::set<int> expected;
-        for (const int request : m_operation.unchecked.requests)
+        for (const int request : unchecked[fault])
             expected.insert(request > 0 ? request : m_requests + 1 + request);
         CHECK_MESSAGE(Listed(wronglyReported) == Listed(expected), m_operation.unchecked.why);
-        return m_simulator.driver.FaultsStruck();
+        return m_simulator.driver.FaultsStruck() - struckBefore;
     }
 
 private:
-    Outcome Attempt(int request = 0, Fault fault = Fault::None)
+    Outcome Attempt()
     {
-        m_operation.prepare(*m_host);
-        sim::ChipMemory allowed = m_host->chip->memory;
+        const sim::Adapter& adapter = m_simulator.adapter;
+        const sim::ChipMemory& memory = m_host->chip->memory;
+        sim::ChipMemory allowed = memory;
         const int requestsBefore = m_simulator.driver.Requests();
-
-        m_simulator.driver.Inject(request, fault);
-        const Outcome outcome = m_operation.run(*m_host, allowed);
-        m_simulator.driver.ClearFaults();
+        Outcome outcome = m_operation.run(*m_host, allowed);
         m_lastRequests = m_simulator.driver.Requests() - requestsBefore;
+        m_simulator.driver.ClearFaults();
 
-        ForgetCommandRegisters(allowed);
-        ForgetCommandRegisters(m_host->chip->memory);
-        REQUIRE(m_host->chip->memory == allowed);
+        for (const int address : m_operation.registers)
+            Place(allowed.peripherals, 2 * address, Slice(memory.peripherals, 2 * address, 2));
+        REQUIRE(memory == allowed);
         REQUIRE(m_host->otherChip->memory == m_otherEar);
-        REQUIRE(m_simulator.violations == Texts{});
         REQUIRE(m_simulator.OpenHandles() <= 1);
         REQUIRE_FALSE(ThisThreadHoldsMutex());
+
+        if (outcome.promisesFirmware)
+            outcome.achieved &= adapter.RunsFirmware() && std::ranges::equal(adapter.ControllerRam(), m_firmware);
+        if (outcome.promisesAccess && outcome.reported)
+            outcome.achieved &= MemoriesAreReachable(*m_host);
+        REQUIRE(m_simulator.violations == Texts{});
         return outcome;
     }
 
-    // Repeating the call is enough, unless the adapter was gone.
+    // Repeating the call, on whatever the fault has left behind, is enough unless the adapter was gone.
     void Recover(Fault fault)
     {
         m_simulator.adapter.PlugIn();
@@ -285,6 +317,7 @@ private:
     std::unique_ptr<Host> m_host = m_operation.makeHost();
     sim::Simulator& m_simulator = m_host->Simulator();
     const sim::ChipMemory m_otherEar = m_host->otherChip->memory;
+    Bytes m_firmware;
     int m_requests = 0;
     int m_lastRequests = 0;
     int m_handles = 0;
@@ -298,10 +331,14 @@ TEST_CASE("no fault is reported as success, spoils other bytes, leaks, or keeps 
     const std::vector<Operation> operations = Operations();
     for (const Operation& operation : operations)
     {
-        CAPTURE(operation.name);
-        const int struck = Sweep(operation).Run();
-        CHECK(struck > 0);
-        faults += struck;
+        Sweep sweep(operation);
+        for (const Fault fault : {Fault::CallFails, Fault::BadStatus, Fault::ShortReply, Fault::Unplugged})
+        {
+            INFO(operation.name, ", fault ", static_cast<int>(fault));
+            const int struck = sweep.Run(fault);
+            CHECK(struck > 0);
+            faults += struck;
+        }
     }
     MESSAGE(faults, " faults struck in ", operations.size(), " operations");
 }

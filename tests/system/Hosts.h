@@ -13,7 +13,9 @@ public:
     [[nodiscard]] virtual sim::Simulator& Simulator() = 0;
     [[nodiscard]] virtual HMODULE Library() const = 0;
 
-    // Gives up the device, if there is one, and opens the adapter with a new one.
+    // Gives up the device.
+    virtual void Close() = 0;
+    // Opens the adapter, with a new device if there is none.
     [[nodiscard]] virtual bool Open() = 0;
     // What a host does after the adapter has been unplugged and plugged in again.
     [[nodiscard]] virtual bool Reconnect() = 0;
@@ -27,6 +29,8 @@ public:
 
     sim::Chip* chip = nullptr;
     sim::Chip* otherChip = nullptr;
+    std::string ramSpace;
+    std::string storageSpace;
     std::string lastFailure;
 };
 
@@ -43,20 +47,27 @@ public:
     {
         chip = &m_rig.left;
         otherChip = &m_rig.right;
+        ramSpace = "XRAMSpace";
+        storageSpace = "EEPROMSpace";
     }
 
     sim::Simulator& Simulator() override { return m_rig; }
     [[nodiscard]] HMODULE Library() const override { return m_rig.module.get(); }
 
+    void Close() override { m_rig.device.reset(); }
+
     // The plug-in does not report the result of an open; a host asks for it with CheckCommLink.
     bool Open() override
     {
-        m_rig.device.reset();
         m_channel = &m_rig.Open("LEFT");
         return true;
     }
 
-    bool Reconnect() override { return Open() && m_channel->CheckCommLink() == LinkStatus::Usable; }
+    bool Reconnect() override
+    {
+        Close();
+        return Open() && m_channel->CheckCommLink() == LinkStatus::Usable;
+    }
     bool Stop() override { return Command(SpecialCommand::KillTravineDevice); }
     bool Boot() override { return Command(SpecialCommand::BootDevice); }
 
@@ -102,15 +113,21 @@ public:
     {
         chip = &m_rig.adapter.Connect(kLeft, SmallChip(version));
         otherChip = &m_rig.adapter.Connect(kRight, SmallChip(0x20000));
+        ramSpace = "XRAM";
+        storageSpace = "EEPROM";
+        m_rig.device.Reset();
         m_rig.key.Set("", "DisableFastHybridDetect", fastDetection ? 0UL : 1UL);
     }
 
     sim::Simulator& Simulator() override { return m_rig; }
     [[nodiscard]] HMODULE Library() const override { return m_rig.module.get(); }
 
+    void Close() override { m_rig.device.Reset(); }
+
     bool Open() override
     {
-        m_rig.CreateDevice();
+        if (!m_rig.device)
+            m_rig.CreateDevice();
         return Succeeds(m_rig.device->Initialize(0));
     }
 

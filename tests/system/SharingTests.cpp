@@ -6,12 +6,18 @@
 namespace
 {
 
-constexpr int kRounds = 7;
+constexpr int kPlugInProcess = 0;
+constexpr int kComProcess = 1;
+constexpr int kNoProcess = -1;
+
+// Each of the operations runs twice, so that either process leads it once.
+constexpr int kOperations = 7;
+constexpr int kRounds = 2 * kOperations;
 
 // What the two processes share: who is ready for which round, and in which order their driver requests came.
 struct Board
 {
-    bool withoutLocking;
+    int processWithoutLocking;
     std::atomic<int> roundsBegun[2];
     std::atomic<int> lastOperation[2];
     std::atomic<int> length;
@@ -46,38 +52,48 @@ DWORD WINAPI PretendToWait(HANDLE /*mutex*/, DWORD /*timeout*/)
     return WAIT_OBJECT_0;
 }
 
-// Both processes begin each operation together. Whichever is first pauses within its first request, which gives the
-// other every chance to cut in.
-void Compete(Host& host, int self, const std::string& ram, const std::string& storage)
+// In each round, one process leads. It pauses within its first request while the other begins the same operation,
+// which gives that one every chance to cut in, then and at every later request.
+void Compete(Host& host, int self)
 {
+    constexpr DWORD kPatienceMs = 120'000;
+    const int other = 1 - self;
     const SharedBoard board;
     std::optional<sim::ImportRedirect> noLocking;
-    if (board->withoutLocking)
+    if (board->processWithoutLocking == self)
         noLocking.emplace(host.Library(), "WaitForSingleObject", PretendToWait);
 
     int round = 0;
+    const auto otherHasBegun = [&] { return board->lastOperation[other] == round; };
     host.Simulator().driver.observer = [&](const sim::DriverRequest&) {
         board->operations[board->length++] = 2 * round + self;
         if (board->lastOperation[self].exchange(round) != round)
-            WaitUntil(200, [&] { return board->lastOperation[1 - self] == round; });
+            WaitUntil(200, otherHasBegun);
         return Fault::None;
     };
 
     Bytes bytes(400);
-    const std::function<bool()> operations[kRounds] = {
-        [&] { return host.Open(); },
+    const std::function<bool()> operations[kOperations] = {
+        [&] {
+            host.Close();
+            return host.Open();
+        },
         [&] { return host.Stop(); },
-        [&] { return host.Write(ram, 0, 200, 400, bytes.data()); },
-        [&] { return host.Read(ram, 0, 200, 400, bytes.data()); },
-        [&] { return host.Write(storage, 8, 400, 400, bytes.data()); },
-        [&] { return host.Read(storage, 8, 400, 400, bytes.data()); },
+        [&] { return host.Write(host.ramSpace, 0, 200, 400, bytes.data()); },
+        [&] { return host.Read(host.ramSpace, 0, 200, 400, bytes.data()); },
+        [&] { return host.Write(host.storageSpace, 8, 400, 400, bytes.data()); },
+        [&] { return host.Read(host.storageSpace, 8, 400, 400, bytes.data()); },
         [&] { return host.Boot(); },
     };
     for (const auto& operation : operations)
     {
-        board->roundsBegun[self] = ++round;
-        REQUIRE(WaitUntil(120'000, [&] { return board->roundsBegun[1 - self] >= round; }));
-        CHECK(operation());
+        for (const int leader : {kPlugInProcess, kComProcess})
+        {
+            board->roundsBegun[self] = ++round;
+            REQUIRE(WaitUntil(kPatienceMs, [&] { return board->roundsBegun[other] >= round; }));
+            REQUIRE((self == leader || WaitUntil(kPatienceMs, otherHasBegun)));
+            CHECK(operation());
+        }
     }
     host.Simulator().driver.observer = nullptr;
 }
@@ -88,13 +104,13 @@ std::string OtherProcess(const std::string& testCase)
 }
 
 // The number of times that an operation's requests went on after the other process had cut in.
-int Interruptions(bool withoutLocking)
+int Interruptions(int processWithoutLocking)
 {
     const SharedBoard board;
-    board->withoutLocking = withoutLocking;
+    board->processWithoutLocking = processWithoutLocking;
     PlugInHost host;
     const ChildProcess other(OtherProcess("other process: compete with the COM server"));
-    Compete(host, 0, "XRAMSpace", "EEPROMSpace");
+    Compete(host, kPlugInProcess);
     REQUIRE(other.Wait() == 0);
 
     std::vector<int> turns(board->operations, board->operations + board->length);
@@ -132,12 +148,13 @@ void CheckSurvives(Host& host, const std::string& dyingCase, const std::string& 
 
 TEST_CASE("the driver requests of one operation are never interleaved with those of another process")
 {
-    CHECK(Interruptions(false) == 0);
+    CHECK(Interruptions(kNoProcess) == 0);
 }
 
-TEST_CASE("without the locking, they are")
+TEST_CASE("without the locking of either library, they are")
 {
-    CHECK(Interruptions(true) > 0);
+    CHECK(Interruptions(kPlugInProcess) > 0);
+    CHECK(Interruptions(kComProcess) > 0);
 }
 
 TEST_CASE("when the COM server's process dies with the mutex, the plug-in fails once")
@@ -156,7 +173,7 @@ TEST_CASE("when the plug-in's process dies with the mutex, the COM server fails 
 TEST_CASE("other process: compete with the COM server" * doctest::skip())
 {
     ComHost host(0x30005);
-    Compete(host, 1, "XRAM", "EEPROM");
+    Compete(host, kComProcess);
 }
 
 TEST_CASE("other process: die with the COM server" * doctest::skip())
