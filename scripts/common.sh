@@ -17,7 +17,13 @@ require_packages() {
     ((${#missing[@]} > 0)) || return 0
 
     heading "Installing ${missing[*]}"
-    ((EUID == 0)) || elevate=(sudo)
+    if ((EUID != 0)); then
+        elevate=(sudo)
+        command -v sudo >/dev/null || {
+            echo "There is no sudo here. As root, run: apt-get install --no-install-recommends ${missing[*]}" >&2
+            return 1
+        }
+    fi
     "${elevate[@]}" apt-get update -qq
     "${elevate[@]}" env DEBIAN_FRONTEND=noninteractive \
         apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
