@@ -169,6 +169,8 @@ LSTATUS RegistryScript::Key::Remove() const
 {
     if (removal == Removal::Always)
         return UnlessAlreadyGone(RegDeleteTreeA(root, path.c_str()));
+    if (removal == Removal::Never && values.empty())
+        return ERROR_SUCCESS; // such as HKLM\Software, to which the caller need have no right
 
     win32::RegistryKey key;
     LSTATUS status = key.Open(root, path.c_str(), KEY_QUERY_VALUE | KEY_SET_VALUE);
