@@ -13,10 +13,8 @@ Chip::Chip(const ChipOptions& options, const Clock& clock, std::uint32_t seed)
              .peripherals = Noise(2 * options.ramWords, seed + 4),
              .adc = Noise(256, seed + 5),
              .storage = Noise(options.storageBytes, seed + 6)},
-      eeprom(memory.storage, clock), flash(memory.storage, options.flashPageSize),
-      flashIdentification(options.flashPageSize == 128 ? std::array<std::uint8_t, 2>{0x41, 0x40}
-                                                       : std::array<std::uint8_t, 2>{0x21, 0x20}),
-      m_version(options.version), m_clock(clock)
+      eeprom(memory.storage, clock), flash(memory.storage, options.flashPageSize), m_version(options.version),
+      m_clock(clock)
 {
     // Register 0x52 holds the signature, which only new chips have.
     constexpr std::size_t kSignature = std::size_t{2} * 0x52;
@@ -25,6 +23,9 @@ Chip::Chip(const ChipOptions& options, const Clock& clock, std::uint32_t seed)
 
     if (IsNew())
     {
+        const std::uint8_t size = options.flashPageSize == 128 ? 0x40 : 0x20;
+        flashIdentification = {static_cast<std::uint8_t>(size + options.flashAddressBytes - 2), size};
+
         // The header of the flash tells its number of pages.
         const std::size_t pages = options.storageBytes / options.flashPageSize;
         memory.storage[4] = static_cast<std::uint8_t>(pages);

@@ -16,6 +16,7 @@ struct ChipOptions
     std::size_t ramWords = 0x10000;
     std::size_t storageBytes = 0x20000;
     std::size_t flashPageSize = 128;
+    int flashAddressBytes = 3;
 };
 
 // Everything in wire order. X, Y and peripheral words have two bytes, P words four.
@@ -48,7 +49,7 @@ public:
     ChipMemory memory;
     Eeprom eeprom;
     Flash flash;
-    std::array<std::uint8_t, 2> flashIdentification;
+    std::array<std::uint8_t, 2> flashIdentification{};
 
     bool running = true;
     int boots = 0;

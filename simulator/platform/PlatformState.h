@@ -27,6 +27,7 @@ struct PlatformState
     std::map<std::string, long> refusals; // by the name of the call
     std::vector<std::string> records;     // what the log server received, its parts separated by '|'
     int liveObjects = 0;
+    int textsHandedOut = 0; // BSTRs, for the caller to free
 };
 
 [[nodiscard]] PlatformState& Platform();

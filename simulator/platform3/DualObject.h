@@ -17,11 +17,14 @@ class DualObject : public Interface
 public:
     virtual ~DualObject() = default;
 
-    // Nobody asks for another interface than the one that the object was created with.
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID /*interfaceId*/, void** object) override
+    // Most of the platform's interface identifiers are not known to us; an object is created with the right one.
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID interfaceId, void** object) override
     {
-        *object = nullptr;
-        return E_NOINTERFACE;
+        *object = interfaceId == IID_IUnknown || interfaceId == IID_IDispatch ? this : nullptr;
+        if (!*object)
+            return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
     }
 
     ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }

@@ -44,6 +44,7 @@ inline std::string KeyText(const VARIANT& index)
 
 inline BSTR NewBstr(const std::string& text)
 {
+    ++Platform().textsHandedOut;
     return SysAllocString(win32::ToWide(text).c_str());
 }
 
@@ -128,10 +129,7 @@ private:
 
 // The hybrids in the platform's collection.
 inline constexpr HybridLayout kHybrids[] = {
-    {0x10005},
-    {0x20000},
-    {0x30002, 0x20000, 64, 3},
-    {0x30005, 0x20000, 128, 3},
+    {0x10005}, {0x20000}, {0x30002, 0x20000, 64, 3}, {0x30003, 0x4800, 64, 2}, {0x30005, 0x20000, 128, 3},
 };
 
 } // namespace sim

@@ -31,6 +31,9 @@ TEST_CASE("each kind of chip is found on either ear, by the lookup that the regi
         {true, {.version = 0x10005}, {kNoSignature, "VantorError 535", "FindHybrid C1.5 16384 64 0"}},
         {false, {.version = 0x30005}, {"FindHybrid C3.5 131072 128 3"}},
         {false, {.version = 0x30002, .flashPageSize = 64}, {"FindHybrid C3.2 131072 64 3"}},
+        {false,
+         {.version = 0x30003, .storageBytes = 0x4800, .flashPageSize = 64, .flashAddressBytes = 2},
+         {"FindHybrid C3.3 18432 64 2"}},
         {false, {.version = 0x10005}, {"VantorError 531", "FindHybrid C1.5 16384 64 0"}},
     };
     for (const auto& row : cases)
@@ -47,7 +50,7 @@ TEST_CASE("each kind of chip is found on either ear, by the lookup that the regi
     }
 }
 
-TEST_CASE("the slow lookup prepares the chip before and after it asks for the flash's settings")
+TEST_CASE("the slow lookup prepares a new chip twice, and an old chip is stopped and set up before its ADC is read")
 {
     const DeviceLog log;
     {
@@ -55,12 +58,15 @@ TEST_CASE("the slow lookup prepares the chip before and after it asks for the fl
         rig.adapter.Connect(kRight, {.version = 0x30005});
         CHECK(rig.Detect(kRight) == 0x30005);
         CHECK(Occurrences(rig.bus.Take(), "28: 02 50 00\n") == 4);
+        rig.adapter.Connect(kRight, {.version = 0x20000});
+        CHECK(rig.Detect(kRight) == 0x20000);
     }
     Texts commands = log.Commands();
     std::erase_if(commands, [](const std::string& line) { return line.ends_with("PerifSpace"); });
     CHECK(commands == Texts{"<time> DetectHybrid", "\tKillTravine", "\tSetupForDebug", "\tSetupSPIController",
                             "\tGetSpiSettings", "\tKillTravine", "\tSetupForDebug", "\tSetupSPIController",
-                            "\tReadSPISpace"});
+                            "\tReadSPISpace", "<time> DetectHybrid", "\tKillTravine", "\tKillTravine",
+                            "\tSetupForDebug", "\tReadAdcSpace"});
 }
 
 TEST_CASE_FIXTURE(ComRig, "only a whole REG_DWORD other than 0 switches the fast lookup off")
@@ -116,9 +122,10 @@ TEST_CASE("a detection that finds nothing says whether the hybrid is unknown or 
         rig.adapter.Connect(kRight, {.version = 0x30007});
         CHECK(rig.Detect(kRight) == kUnknownHybrid);
 
+        rig.state.refusals = {{"Hybrids.get_Item", E_FAIL}, {"FindHybrid", E_FAIL}};
+        CHECK(rig.Detect(kRight) == kUnknownHybrid);
         rig.adapter.Connect(kRight, {.version = 0x30005});
         rig.adapter.Connect(kLeft, {.version = 0x20000});
-        rig.state.refusals = {{"Hybrids.get_Item", E_FAIL}, {"FindHybrid", E_FAIL}};
         CHECK(rig.Detect(kRight) == E_FAIL);
         CHECK(rig.Detect(kLeft) == kUnknownHybrid);
 

@@ -70,6 +70,27 @@ BSTR WINAPI NoString(const OLECHAR* /*text*/, UINT /*length*/)
     return nullptr;
 }
 
+HRESULT WINAPI ThrowingCreation(REFCLSID /*classId*/, IUnknown* /*outer*/, DWORD /*context*/, REFIID /*interfaceId*/,
+                                void** /*object*/)
+{
+    throw std::runtime_error("from the host");
+}
+
+int g_textsAllocated = 0;
+int g_textsFreed = 0;
+
+BSTR WINAPI CountedAllocation(const OLECHAR* text, UINT length)
+{
+    ++g_textsAllocated;
+    return SysAllocStringLen(text, length);
+}
+
+void WINAPI CountedFree(BSTR text)
+{
+    g_textsFreed += text ? 1 : 0;
+    SysFreeString(text);
+}
+
 } // namespace
 
 TEST_CASE_FIXTURE(OperationRig, "the first Initialize opens the adapter, and a later one only probes it")
@@ -92,6 +113,11 @@ TEST_CASE_FIXTURE(OperationRig, "the first Initialize opens the adapter, and a l
 
 TEST_CASE_FIXTURE(OperationRig, "asking whether the adapter is available changes nothing")
 {
+    adapter.Unplug();
+    CHECK(device->IsAvailable(&answer) == VN_E_NOTINITIALIZED);
+    CHECK(answer == VARIANT_FALSE);
+
+    adapter.PlugIn();
     for (int time = 0; time < 2; ++time)
     {
         CHECK(device->IsAvailable(&answer) == S_OK);
@@ -172,6 +198,7 @@ TEST_CASE_FIXTURE(OperationRig, "without the mutex, only the methods that do not
         CHECK(Occurrences(usb.Take(), "vendor") == 0);
     };
 
+    const DeviceLog log;
     Initialize();
     const MutexHolder holder;
     const Impatience impatience(module.get());
@@ -182,6 +209,10 @@ TEST_CASE_FIXTURE(OperationRig, "without the mutex, only the methods that do not
     const sim::ImportRedirect noMutex(module.get(), "CreateMutexA", NoMutex);
     CreateDevice();
     checkAll();
+
+    // The transfers write their entry line only once they have the mutex.
+    CHECK(log.Lines() == Texts{"<time> Ping", "<time> DetectHybrid", "<time> BootToROM", "<time> ExecuteFromAddress",
+                               "<time> BootFromEEPROM", "<time> WaitForBootCompleted", "<time> Reset"});
 }
 
 TEST_CASE_FIXTURE(OperationRig, "a lack of memory is a result, not an exception")
@@ -196,6 +227,30 @@ TEST_CASE_FIXTURE(OperationRig, "a lack of memory is a result, not an exception"
     const sim::HeapWatch heap(module.get(), 1);
     CHECK(device->Initialize(0) == kDriverFailed);
     CHECK(device->Initialize(0) == S_OK);
+}
+
+// On x86, an exception cannot pass from this program's unwinder to the server's.
+TEST_CASE_FIXTURE(OperationRig, "an exception while opening is a driver failure, after which opening works" *
+                                    doctest::skip(sizeof(void*) == 4))
+{
+    {
+        const sim::ImportRedirect throwing(module.get(), "CoCreateInstance", ThrowingCreation);
+        CHECK(device->Initialize(0) == kDriverFailed);
+    }
+    CHECK(device->Initialize(0) == S_OK);
+}
+
+TEST_CASE_FIXTURE(OperationRig, "every BSTR that the server makes or receives is freed")
+{
+    const sim::ImportRedirect allocation(module.get(), "SysAllocStringLen", CountedAllocation);
+    const sim::ImportRedirect release(module.get(), "SysFreeString", CountedFree);
+    state.textsHandedOut = 0;
+    CreateDevice();
+    Initialize();
+    CheckAll(S_OK, kLeft, newHybrid.Get());
+    CHECK(g_textsAllocated == 3);     // the relative path, the hybrid's key and "PRAM"
+    CHECK(state.textsHandedOut == 4); // the built path, and the space's name twice for the read and once for the write
+    CHECK(g_textsFreed == 7);
 }
 
 TEST_CASE_FIXTURE(OperationRig, "either chip answers a ping, and is stopped, started and booted")
