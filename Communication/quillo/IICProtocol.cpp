@@ -94,7 +94,8 @@ auto IICProtocol::Locked(const char* lockFailure, Work work)
 }
 
 template <class Work>
-void IICProtocol::Transfer(const char* name, const char* lockFailure, const std::string& space, Work work)
+void IICProtocol::Transfer(const char* name, const char* lockFailure, const std::string& space, unsigned long address,
+                           Work work)
 {
     TraceTimed(name);
     RequireChipAccess(ProtocolOperation::DebugSetup);
@@ -106,25 +107,24 @@ void IICProtocol::Transfer(const char* name, const char* lockFailure, const std:
         const MemorySpace* found = MemorySpace::Find(space);
         if (!found)
             ThrowProtocolError(ProtocolOperation::Access, "Undefined space used.");
-        work(*found, channel);
+        work(*found, MemoryBlock{*m_chipAccess, channel, kChipVersion, static_cast<int>(address)});
     });
 }
 
 void IICProtocol::Read(const std::string& space, unsigned long address, unsigned int count, unsigned char* buffer,
                        unsigned int bufferSize)
 {
-    Transfer("Read", "Read failed to lock quillo for communication.", space,
-             [&](const MemorySpace& found, Channel channel) {
-                 found.Read({*m_chipAccess, channel, kChipVersion, address, count, bufferSize}, buffer);
+    Transfer("Read", "Read failed to lock quillo for communication.", space, address,
+             [&](const MemorySpace& found, MemoryBlock block) {
+                 block.bufferSize = bufferSize;
+                 found.Read(block, count, buffer);
              });
 }
 
 void IICProtocol::Write(const std::string& space, unsigned long address, unsigned int count, unsigned char* data)
 {
-    Transfer("Write", "Write failed to lock quillo for communication.", space,
-             [&](const MemorySpace& found, Channel channel) {
-                 found.Write({*m_chipAccess, channel, kChipVersion, address, count}, data);
-             });
+    Transfer("Write", "Write failed to lock quillo for communication.", space, address,
+             [&](const MemorySpace& found, const MemoryBlock& block) { found.Write(block, count, data); });
 }
 
 void IICProtocol::SendSpecialCommand(unsigned long command)

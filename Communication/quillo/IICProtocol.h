@@ -28,7 +28,8 @@ private:
     template <class Work>
     auto Locked(const char* lockFailure, Work work);
     template <class Work>
-    void Transfer(const char* name, const char* lockFailure, const std::string& space, Work work);
+    void Transfer(const char* name, const char* lockFailure, const std::string& space, unsigned long address,
+                  Work work);
 
     void RequireChipAccess(ProtocolOperation operation) const;
     [[nodiscard]] Channel RequireChannel(ProtocolOperation operation) const;

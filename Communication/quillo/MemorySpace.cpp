@@ -93,14 +93,16 @@ constexpr MemorySpace kSpaces[] = {
 // clang-format on
 
 template <class Bytes>
-void Move(BlockCommand<Bytes> command, const MemorySpace::Request& request, int wordSize, Bytes* bytes,
-          const char* failure)
+bool Move(BlockCommand<Bytes> command, MemoryBlock block, unsigned int count, int wordSize, Bytes* bytes)
 {
-    const std::optional<int> byteCount = MemorySpace::ByteCount(request.count, wordSize);
-    const MemoryBlock block{request.chip,          request.channel, request.version, static_cast<int>(request.address),
-                            byteCount.value_or(0), wordSize,        kEepromPageSize, request.bufferSize};
-    if (!byteCount || (!bytes && *byteCount > 0) || !command(block, bytes))
-        ThrowProtocolError(ProtocolOperation::Access, failure);
+    const std::optional<int> byteCount = MemorySpace::ByteCount(count, wordSize);
+    if (!byteCount || (!bytes && *byteCount > 0))
+        return false;
+
+    block.byteCount = *byteCount;
+    block.wordSize = wordSize;
+    block.pageSize = kEepromPageSize;
+    return command(block, bytes);
 }
 
 } // namespace
@@ -118,12 +120,14 @@ std::optional<int> MemorySpace::ByteCount(unsigned int count, int wordSize)
     return static_cast<int>(count) * wordSize;
 }
 
-void MemorySpace::Read(const Request& request, Byte* buffer) const
+void MemorySpace::Read(const MemoryBlock& block, unsigned int count, Byte* buffer) const
 {
-    Move(read, request, wordSize, buffer, readFailure);
+    if (!Move(read, block, count, wordSize, buffer))
+        ThrowProtocolError(ProtocolOperation::Access, readFailure);
 }
 
-void MemorySpace::Write(const Request& request, const Byte* data) const
+void MemorySpace::Write(const MemoryBlock& block, unsigned int count, const Byte* data) const
 {
-    Move(write, request, wordSize, data, writeFailure);
+    if (!Move(write, block, count, wordSize, data))
+        ThrowProtocolError(ProtocolOperation::Access, writeFailure);
 }

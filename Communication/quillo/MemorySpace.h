@@ -8,26 +8,15 @@
 
 struct MemorySpace
 {
-    // A block as the host asks for it.
-    struct Request
-    {
-        ChipAccess& chip;
-        Channel channel;
-        ChipVersion version;
-        unsigned long address;
-        unsigned int count;
-        unsigned int bufferSize = 0;
-    };
-
     // NULL unless the name matches exactly.
     [[nodiscard]] static const MemorySpace* Find(std::string_view name);
 
     // Nothing when no buffer can be that large.
     [[nodiscard]] static std::optional<int> ByteCount(unsigned int count, int wordSize);
 
-    // Both throw the space's failure text.
-    void Read(const Request& request, Byte* buffer) const;
-    void Write(const Request& request, const Byte* data) const;
+    // The block says where; its sizes follow from `count`, which is in words. Both throw the space's failure text.
+    void Read(const MemoryBlock& block, unsigned int count, Byte* buffer) const;
+    void Write(const MemoryBlock& block, unsigned int count, const Byte* data) const;
 
     std::string_view name;
     int wordSize;
