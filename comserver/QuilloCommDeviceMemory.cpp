@@ -114,16 +114,16 @@ HRESULT QuilloCommDevice::Transfer(LONG channelIndex, IHybrid* hybrid, IMemorySp
     };
 
     return LockDevice([&] {
-        if (memorySpace)
+        FetchName(memorySpace, name);
+        if (!memorySpace)
         {
-            FetchName(memorySpace, name);
+            LogMethodEntry(kMethod);
+        }
+        else if (m_chip.IsLogging())
+        {
             LogMethodEntry(FormatText<128>("%s %s", kMethod, win32::ToAnsi(name.Text()).c_str()).data());
             m_chip.TraceValue("\tAddress = 0x%04lX", address);
             m_chip.TraceValue("\tNoOfBytes = %ld", byteCount);
-        }
-        else
-        {
-            LogMethodEntry(kMethod);
         }
         return AsTransferResult(OnOpenedChannel(channelIndex, move));
     });

@@ -24,6 +24,7 @@ public:
     [[nodiscard]] bool ProbeLink() noexcept;    // the plug-in's probe: the identity request
     [[nodiscard]] bool ProbeAdapter() noexcept; // the COM server's probe: the switch request
 
+    [[nodiscard]] bool IsLogging() const noexcept { return m_adapter && m_adapter->IsLogging(); }
     void Trace(const char* text) noexcept;
     // Puts the time of day before the text, as in "14:03:07:45 Read".
     void TraceWithTime(const char* text) noexcept;
@@ -115,7 +116,6 @@ private:
     [[nodiscard]] ChannelLink Link(Channel channel) const noexcept { return {m_adapter.get(), channel}; }
     [[nodiscard]] DebugPort Port(Channel channel) const noexcept { return DebugPort(Link(channel)); }
     [[nodiscard]] bool Accepts(ChipVersion version) const noexcept { return m_adapter && VersionSupported(version); }
-    [[nodiscard]] bool IsLogging() const noexcept { return m_adapter && m_adapter->IsLogging(); }
 
     // ChipAccess.cpp
     void TraceInPlugIn(const char* text) noexcept;
