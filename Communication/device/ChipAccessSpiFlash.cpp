@@ -209,8 +209,10 @@ bool ChipAccess::WriteSPISpace(Channel channel, ChipVersion version, int pageSiz
     const bool written = enabled && block.ForEachPiece(writePiece);
     if constexpr (kVariant == Variant::ComServer)
     {
-        if (!enabled || !WaitForSpi(channel, version))
-            return written;
+        if (!enabled)
+            return false;
+        if (!WaitForSpi(channel, version))
+            return count < 1; // a flash that stays busy has not confirmed its last page
     }
     SpiWriteDisable(channel, version);
     return written;

@@ -106,8 +106,25 @@ TEST_CASE_FIXTURE(FlashRig, "the COM server disables writing only after enabling
     CHECK(bus.Take() == (kPlugIn ? kDisable : ""));
 
     chip.flash.busyPollsAfterProgramming = 1000;
-    CHECK(access.WriteSPISpace(kRight, kNew, 128, 0, 128, data.data()));
+    std::ignore = access.WriteSPISpace(kRight, kNew, 128, 0, 128, data.data());
     CHECK(bus.Take().ends_with(kDisable) == kPlugIn);
+}
+
+TEST_CASE_FIXTURE(FlashRig, "a last page that the flash does not confirm fails the write in the COM server")
+{
+    const Bytes data(128);
+    chip.flash.busyPollsAfterProgramming = 99;
+    CHECK(access.WriteSPISpace(kRight, kNew, 128, 0, 128, data.data()));
+
+    chip.flash.busyPollsAfterProgramming = 1000;
+    for (const int count : {1, 128})
+    {
+        chip.flash.busyPolls = 0;
+        Record();
+        CHECK(access.WriteSPISpace(kRight, kNew, 128, 0, count, data.data()) == kPlugIn);
+        CHECK(Occurrences(bus.Take(), kReady + "sleep 1\n") == (kPlugIn ? 0 : 100));
+    }
+    CHECK(access.WriteSPISpace(kRight, kNew, 128, 0, 0, data.data())); // no page to confirm
 }
 
 TEST_CASE_FIXTURE(FlashRig, "the COM server asks ten times whether a page has arrived" * doctest::skip(kPlugIn))
