@@ -38,21 +38,22 @@ struct CommandStep
 {
     bool (*run)(const CommandTarget&) = nullptr;
     const char* failure = nullptr;
-    bool undoesDebugSetup = false;
 };
 
 struct Command
 {
     const char* name;
     CommandStep steps[2];
+    bool undoesDebugSetup = false; // also when it fails: the chip may have stopped by then
 };
 
 // In the order of the SpecialCommand codes.
 constexpr Command kCommands[] = {
-    {"KillTravineDevice", {{Run<&ChipAccess::KillTravine>, "KillTravine failed.", true}}},
+    {"KillTravineDevice", {{Run<&ChipAccess::KillTravine>, "KillTravine failed."}}, true},
     {"BootDevice",
-     {{Run<&ChipAccess::BootFromEEPROM>, "Boot from EEPROM failed.", true},
-      {WaitForBoot, "Wait after Boot from EEPROM failed."}}},
+     {{Run<&ChipAccess::BootFromEEPROM>, "Boot from EEPROM failed."},
+      {WaitForBoot, "Wait after Boot from EEPROM failed."}},
+     true},
     {"WaitForIICQuiet", {{WaitForBoot, "Wait For IIC QuietOnChannel failed."}}},
     {"Setup11testOnChannel",
      {{Run<&ChipAccess::DoSetupi11testOnChannel>, "Special command Setupi11testOnChannel failed."}}},
@@ -139,11 +140,12 @@ void IICProtocol::SendSpecialCommand(unsigned long command)
 
         const CommandTarget target{*m_chipAccess, RequireChannel(kOperation), m_lowTime, m_totalTime};
         TraceTimed(kCommands[command].name);
+        if (kCommands[command].undoesDebugSetup)
+            m_debugSetupPending = true;
         for (const CommandStep& step : kCommands[command].steps)
         {
             if (step.run && !step.run(target))
                 ThrowProtocolError(kOperation, step.failure);
-            m_debugSetupPending = m_debugSetupPending || step.undoesDebugSetup;
         }
     });
 }
@@ -155,7 +157,10 @@ void IICProtocol::SetSettings(CCommSettingsInterface* settings)
 
     Locked("SetSettings failed to lock quillo for communication.", [&] {
         const auto& values = static_cast<const CommSettings&>(*settings);
-        m_channel = _stricmp(values.m_channel.c_str(), "LEFT") == 0 ? kLeftChannel : kRightChannel;
+        const Channel channel = _stricmp(values.m_channel.c_str(), "LEFT") == 0 ? kLeftChannel : kRightChannel;
+        if (channel != m_channel)
+            m_debugSetupPending = true; // the other ear has a chip of its own
+        m_channel = channel;
         m_totalTime = Doubled(values.Timeout);
         m_lowTime = Doubled(values.Duration);
         TraceTimed(FormatText<1024>("SetSettings (Timeout = %d, Duration = %d)", m_totalTime, m_lowTime).data());

@@ -111,16 +111,18 @@ TEST_CASE_FIXTURE(PlugInRig, "the special commands stop, boot and wait on either
     }
 }
 
-TEST_CASE_FIXTURE(ChannelRig, "the settings alone choose the ear, and leave the debug setup as it is")
+TEST_CASE_FIXTURE(ChannelRig, "the settings alone choose the ear, and only a change of ear calls for a debug setup")
 {
-    const std::pair<const char*, char> cases[] = {
-        {"RIGHT", '0'}, {"lEfT", '1'}, {"", '0'}, {"LEFT ", '0'}, {"LEFT", '1'}};
-    for (const auto& [name, index] : cases)
+    const std::tuple<std::string, char, bool> cases[] = {{"left", '1', false},  {"RIGHT", '0', true},
+                                                         {"lEfT", '1', true},   {"", '0', true},
+                                                         {"LEFT ", '0', false}, {"LEFT", '1', true}};
+    for (const auto& [name, index, runsSetup] : cases)
     {
         CommSettings settings(name, 1200, 100);
         channel.SetSettings(&settings);
         channel.SendSpecialCommand(SpecialCommand::ResetEEPROMOnChannel);
         CHECK(bus.Take().front() == index);
+        CHECK(NextTransferRunsSetup() == runsSetup);
     }
     CHECK(Failure([&] { channel.SetSettings(nullptr); }) == AccessFailure("SetSettings received no settings."));
     CHECK_FALSE(NextTransferRunsSetup());
@@ -146,13 +148,13 @@ TEST_CASE_FIXTURE(ChannelRig, "the debug setup runs again after a stop or a boot
 {
     CHECK_FALSE(NextTransferRunsSetup());
     channel.SendSpecialCommand(SpecialCommand::WaitForIICQuiet);
-    for (const unsigned long command : {SpecialCommand::KillTravineDevice, SpecialCommand::BootDevice})
-    {
-        driver.Inject(2, Fault::BadStatus);
-        CHECK_THROWS(channel.SendSpecialCommand(command));
-    }
+    channel.SendSpecialCommand(SpecialCommand::ResetEEPROMOnChannel);
+    CHECK_THROWS(channel.SendSpecialCommand(SpecialCommand::Setup11testOnChannel));
     CHECK_FALSE(NextTransferRunsSetup());
+
     channel.SendSpecialCommand(SpecialCommand::KillTravineDevice);
+    CommSettings sameEar("LEFT", 1200, 100);
+    channel.SetSettings(&sameEar);
     CHECK(NextTransferRunsSetup());
 
     left.bootLineIsHigh = [] { return false; };
@@ -166,6 +168,22 @@ TEST_CASE_FIXTURE(ChannelRig, "the debug setup runs again after a stop or a boot
     CHECK(Failure([&] { Read("xramspace"); }) == AccessFailure("Undefined space used."));
     CHECK(Occurrences(bus.Take(), kSetupMark) == 1);
     CHECK_FALSE(NextTransferRunsSetup());
+}
+
+TEST_CASE_FIXTURE(ChannelRig, "a stop or a boot that fails calls for a debug setup, wherever it fails")
+{
+    // The first request of either is a mode change that may fail; the boot's wait comes after the last one here.
+    for (const auto& [command, lastRequest] :
+         {std::pair(SpecialCommand::KillTravineDevice, 5), std::pair(SpecialCommand::BootDevice, 19)})
+    {
+        for (int request = 2; request <= lastRequest; ++request)
+        {
+            CAPTURE(request);
+            driver.Inject(request, Fault::CallFails);
+            CHECK_THROWS(channel.SendSpecialCommand(command));
+            CHECK(NextTransferRunsSetup());
+        }
+    }
 }
 
 TEST_CASE_FIXTURE(ChannelRig, "every space and command has its own failure text")
@@ -247,6 +265,7 @@ TEST_CASE_FIXTURE(ChannelRig, "while another process has the mutex, every operat
     CHECK(Failure([&] { Write("XRAMSpace"); }) == AccessFailure("Write" + failed));
     CHECK(Failure([&] { channel.SetSettings(&settings); }) == AccessFailure("SetSettings" + failed));
     CHECK(Failure([&] { channel.CheckCommLink(); }) == AccessFailure("CheckCommLink" + failed));
+    CHECK(FailureOfCommand(0) == AccessFailure("Send Special command" + failed));
     CHECK(FailureOfCommand(5) == AccessFailure("Send Special command" + failed));
     CHECK(Impatience::LastTimeout() == 5000);
 
@@ -256,6 +275,7 @@ TEST_CASE_FIXTURE(ChannelRig, "while another process has the mutex, every operat
     holder.Release();
     CHECK(late.CheckCommLink() == 3);
     CHECK(channel.CheckCommLink() == 1);
+    CHECK_FALSE(NextTransferRunsSetup());
 }
 
 TEST_CASE_FIXTURE(PlugInRig, "the device log tells the protocol's steps with the time of day")
