@@ -10,6 +10,7 @@ foreach(header
         Communication/quillo/HICommProtocol.h
         Communication/quillo/Quillo.h
         Communication/support/CallRecord.h
+        Communication/support/DllHandler.h
         Communication/support/ExceptionBase.h
         Communication/support/Exceptions.h
         Communication/support/FormatArgument.h

@@ -4,6 +4,7 @@
 #include "Communication/support/FormatArgument.h"
 #include "Communication/support/ServerFactory.h"
 #include "Communication/support/SystemErrorText.h"
+#include "Communication/win32/Module.h"
 
 namespace
 {
@@ -31,21 +32,27 @@ DllHandler::DllHandler(std::string path)
     }
 }
 
+DllHandler::~DllHandler()
+{
+    if (!m_hasThrown)
+        FreeLibrary(static_cast<HMODULE>(m_module));
+}
+
 void* DllHandler::GetFactoryObject(const std::string& exportName)
 {
-    auto* const getFactory = win32::FindExport<FactoryExport>(m_module.get(), exportName.c_str());
+    auto* const getFactory = win32::FindExport<FactoryExport>(static_cast<HMODULE>(m_module), exportName.c_str());
     if (!getFactory)
     {
         const DWORD error = GetLastError();
-        Fail("GetProcAddress failed on " + exportName + " in " + FormatAddress(m_module.get()) + " (" + m_path + "). ",
-             error, kNoExport);
+        Fail("GetProcAddress failed on " + exportName + " in " + FormatAddress(m_module) + " (" + m_path + "). ", error,
+             kNoExport);
     }
 
-    const ServerPtr<ServerFactory> factory(getFactory());
+    const Ptr<ServerFactory> factory(Call(getFactory), Releaser{this});
     if (!factory)
         throw DllHandlerException("The factory could not be instanciated!", ImportanceLevel::Critical, kNoFactory);
 
-    void* const object = factory->CreateInstance();
+    void* const object = Call(&ServerFactory::CreateInstance, factory);
     if (!object)
     {
         const DWORD error = GetLastError();

@@ -1,21 +1,68 @@
-// Keeps a module of the platform loaded for its own lifetime, and fetches objects through the module's factories.
+// Keeps a module of the platform loaded for its own lifetime, and is the one way into that module's code.
 #pragma once
 
-#include "Communication/win32/Module.h"
-
+#include <functional>
+#include <memory>
 #include <string>
 
-// Every failure is a DllHandlerException.
+// Every failure of its own is a DllHandlerException.
 class DllHandler
 {
 public:
+    struct Releaser
+    {
+        template <class Object>
+        void operator()(Object* object) const noexcept
+        {
+            try
+            {
+                handler->Call(&Object::Release, object);
+            }
+            catch (...)
+            {
+                // Objects are released by destructors, which no exception can leave.
+            }
+        }
+
+        DllHandler* handler;
+    };
+
+    // Owns an object of the module. It must go before the handler does.
+    template <class Object>
+    using Ptr = std::unique_ptr<Object, Releaser>;
+
     explicit DllHandler(std::string path);
-    virtual ~DllHandler() = default;
+    DllHandler(const DllHandler&) = delete;
+    DllHandler& operator=(const DllHandler&) = delete;
+    virtual ~DllHandler();
 
     // Never NULL. The caller releases the object before this handler goes.
     [[nodiscard]] void* GetFactoryObject(const std::string& exportName);
 
+    template <class Server>
+    [[nodiscard]] Ptr<Server> GetServer(const std::string& exportName)
+    {
+        return {static_cast<Server*>(GetFactoryObject(exportName)), Releaser{this}};
+    }
+
+    // Calls a function of the module, or an operation of one of its objects. An exception's type and destructor lie in
+    // the module that threw it, and nobody knows how long the host keeps it. So such a module is never unloaded.
+    template <class Function, class... Arguments>
+    auto Call(Function function, const Arguments&... arguments)
+    {
+        try
+        {
+            return std::invoke(function, arguments...);
+        }
+        catch (...)
+        {
+            m_hasThrown = true;
+            throw;
+        }
+    }
+
 private:
     std::string m_path;
-    win32::UniqueModule m_module;
+    void* m_module; // an HMODULE; hosts include this header, and are not to get <windows.h> with it
+    bool m_hasThrown = false;
 };

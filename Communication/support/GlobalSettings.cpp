@@ -77,9 +77,8 @@ void GlobalSettings::Load()
 
     if (!m_server)
     {
-        m_server.reset(
-            static_cast<GlobalSettingsServer*>(m_dllHandler->GetFactoryObject("GetGlobalSettingsFactoryObject")));
-        m_server->Initialize(m_keyPath.c_str());
+        m_server = m_dllHandler->GetServer<GlobalSettingsServer>("GetGlobalSettingsFactoryObject");
+        m_dllHandler->Call(&GlobalSettingsServer::Initialize, m_server, m_keyPath.c_str());
     }
 }
 
@@ -90,11 +89,11 @@ std::optional<std::string> GlobalSettings::Fetch(bool (GlobalSettingsServer::*ge
 {
     Load();
     std::uint32_t size = 0;
-    if (!(*m_server.*get)(name.c_str(), nullptr, &size, extra...))
+    if (!m_dllHandler->Call(get, m_server, name.c_str(), nullptr, &size, extra...))
         return std::nullopt;
 
     std::string buffer(size, '\0');
-    if (!(*m_server.*get)(name.c_str(), buffer.data(), &size, extra...))
+    if (!m_dllHandler->Call(get, m_server, name.c_str(), buffer.data(), &size, extra...))
         return std::nullopt;
     return TextIn(buffer, size);
 }
@@ -111,14 +110,16 @@ void GlobalSettings::ThrowServerError()
     std::int32_t code = 0;
     std::uint32_t sourceSize = 0;
     std::uint32_t descriptionSize = 0;
-    m_server->GetErrorInfo(&code, nullptr, &sourceSize, nullptr, &descriptionSize);
+    m_dllHandler->Call(&GlobalSettingsServer::GetErrorInfo, m_server, &code, nullptr, &sourceSize, nullptr,
+                       &descriptionSize);
     if (code == 0)
         ThrowSettingsError("Error information could not be obtained from the GlobalSettingsServer: Unknown Error",
                            ImportanceLevel::Low, kThrowServerError, kFailed);
 
     std::string source(sourceSize, '\0');
     std::string description(descriptionSize, '\0');
-    m_server->GetErrorInfo(&code, source.data(), &sourceSize, description.data(), &descriptionSize);
+    m_dllHandler->Call(&GlobalSettingsServer::GetErrorInfo, m_server, &code, source.data(), &sourceSize,
+                       description.data(), &descriptionSize);
     throw GlobalSettingsException("Error from " + TextIn(source, sourceSize) + ": " +
                                       TextIn(description, descriptionSize),
                                   ImportanceLevel::Low, code);
@@ -156,5 +157,5 @@ bool GlobalSettings::try_get_value(const std::string& name, std::string& result,
 void GlobalSettings::set_value(const std::string& name, const std::string& value)
 {
     Load();
-    m_server->SetValue(name.c_str(), value.c_str());
+    m_dllHandler->Call(&GlobalSettingsServer::SetValue, m_server, name.c_str(), value.c_str());
 }

@@ -3,7 +3,6 @@
 
 #include "Communication/support/DllHandler.h"
 #include "Communication/support/GlobalSettingsServer.h"
-#include "Communication/support/ServerFactory.h"
 
 #include <optional>
 #include <string>
@@ -19,6 +18,8 @@ class GlobalSettings
 public:
     // keyPath lies below HKEY_LOCAL_MACHINE. An empty one stands for the newest version of the platform.
     explicit GlobalSettings(std::string keyPath) : m_keyPath(std::move(keyPath)) {}
+    GlobalSettings(const GlobalSettings&) = delete;
+    GlobalSettings& operator=(const GlobalSettings&) = delete;
 
     [[nodiscard]] std::string get_value(const std::string& name);
     [[nodiscard]] std::string get_default_value(const std::string& name);
@@ -47,7 +48,7 @@ private:
     [[noreturn]] void ThrowServerError();
 
     std::unique_ptr<DllHandler> m_dllHandler;
-    ServerPtr<GlobalSettingsServer> m_server; // after its module, so that it goes first
+    DllHandler::Ptr<GlobalSettingsServer> m_server; // after its module, so that it goes first
     std::string m_keyPath;
 };
 

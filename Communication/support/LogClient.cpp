@@ -27,7 +27,7 @@ LogClient::~LogClient() = default;
 void LogClient::LoadServer(const std::string& path)
 {
     auto module = std::make_unique<DllHandler>(path);
-    m_server.reset(static_cast<LogServer*>(module->GetFactoryObject("GetLogServerFactoryObject")));
+    m_server = module->GetServer<LogServer>("GetLogServerFactoryObject");
     m_dllHandler = std::move(module);
 }
 
@@ -48,5 +48,5 @@ void LogClient::Command(const std::string& text)
     }
 
     if (m_active)
-        m_server->LogText(CopyText(text, m_textBuffer));
+        m_dllHandler->Call(&LogServer::LogText, m_server, CopyText(text, m_textBuffer));
 }

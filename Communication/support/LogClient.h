@@ -1,14 +1,13 @@
 // Writes one object's call records to the platform's log server, if the settings switch tracing on.
 #pragma once
 
+#include "Communication/support/DllHandler.h"
 #include "Communication/support/LogServer.h"
-#include "Communication/support/ServerFactory.h"
 
 #include <array>
 #include <list>
 #include <string>
-
-class DllHandler;
+#include <utility>
 
 // Writing a record is inline, because a host that does not link against the library does it too, through
 // HICommProtocol::get_ProtocolID. What is too long for a record is cut, after a warning.
@@ -30,22 +29,23 @@ public:
 
     void TraceEntry(const std::string& text, const Arguments& arguments)
     {
-        Trace(arguments,
-              [&](char** texts, unsigned count) { m_server->LogEntry(CopyText(text, m_textBuffer), texts, count); });
+        Trace(arguments, [&](char** texts, unsigned count) {
+            m_dllHandler->Call(&LogServer::LogEntry, m_server, CopyText(text, m_textBuffer), texts, count);
+        });
     }
 
     void TraceExit(const std::string& text, const std::string& resultText, const Arguments& arguments)
     {
         Trace(arguments, [&](char** texts, unsigned count) {
             const char* result = CopyText(resultText, m_resultBuffer); // first: its warning would overwrite the text
-            m_server->LogExit(CopyText(text, m_textBuffer), result, texts, count);
+            m_dllHandler->Call(&LogServer::LogExit, m_server, CopyText(text, m_textBuffer), result, texts, count);
         });
     }
 
     void Warning(const std::string& text)
     {
         if (m_active)
-            m_server->LogWarning(CopyText(text, m_textBuffer));
+            m_dllHandler->Call(&LogServer::LogWarning, m_server, CopyText(text, m_textBuffer));
     }
 
     // Writes a free text. "logclient.logging.enable" and "logclient.logging.disable" switch tracing first.
@@ -64,10 +64,11 @@ private:
         if (!m_active)
             return;
 
-        const Arguments& source = arguments.empty() ? m_pendingArguments : arguments;
+        // Taken first, so that they do not end up in the next record if the server throws.
+        const Arguments pending = std::exchange(m_pendingArguments, {});
+        const Arguments& source = arguments.empty() ? pending : arguments;
         write(source.empty() ? nullptr : CopyArguments(source),
               source.size() < m_maxArguments ? static_cast<unsigned>(source.size()) : m_maxArguments);
-        m_pendingArguments.clear();
     }
 
     template <std::size_t Size>
@@ -91,7 +92,7 @@ private:
 
     std::unique_ptr<DllHandler> m_dllHandler;
     bool m_active = false;
-    ServerPtr<LogServer> m_server; // after its module, so that it goes first
+    DllHandler::Ptr<LogServer> m_server; // after its module, so that it goes first
     Arguments m_pendingArguments;
     std::array<char*, m_maxArguments> m_argumentBuffers{};
     std::array<std::array<char, m_argumentSize>, m_maxArguments> m_argumentStorage{};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,14 +11,27 @@
 namespace sim
 {
 
+// All inline, so that its type and its destructor lie in the stand-in library that throws it.
+struct PlatformException : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
 struct PlatformState
 {
     // Records a call, and gives what it is to fail with, or 0.
     long Call(const std::string& name, const std::string& arguments = {})
     {
         calls.push_back(arguments.empty() ? name : name + ' ' + arguments);
+        ThrowIfTold(name);
         const auto refusal = refusals.find(name);
         return refusal != refusals.end() ? refusal->second : 0;
+    }
+
+    void ThrowIfTold(const std::string& name)
+    {
+        if (name == throwingCall && callsBeforeThrow-- == 0)
+            throw PlatformException(name);
     }
 
     [[nodiscard]] std::vector<std::string> TakeCalls() { return std::exchange(calls, {}); }
@@ -26,6 +40,8 @@ struct PlatformState
     std::vector<std::string> calls;
     std::map<std::string, long> refusals; // by the name of the call
     std::vector<std::string> records;     // what the log server received, its parts separated by '|'
+    std::string throwingCall;             // throws once, after so many calls of that name have passed
+    int callsBeforeThrow = 0;
     int liveObjects = 0;
     int textsHandedOut = 0; // BSTRs, for the caller to free
 };

@@ -9,6 +9,7 @@ namespace
 
 void Keep(std::string record, char** arguments = nullptr, unsigned count = 0)
 {
+    sim::Platform().ThrowIfTold("log." + record.substr(0, record.find('|')));
     if (arguments && count == 0)
         record += " (with an array of no arguments)";
     for (const char* argument : std::span(arguments, count))
@@ -36,8 +37,8 @@ public:
 
     void Release() override
     {
-        sim::Platform().Call("log.Release");
         delete this;
+        sim::Platform().Call("log.Release");
     }
 
 private:

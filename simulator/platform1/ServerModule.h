@@ -34,8 +34,8 @@ private:
 
         void Release() override
         {
-            Call("factory.Release");
             delete this;
+            Call("factory.Release");
             SetLastError(ERROR_SUCCESS); // as any further call of the system might
         }
 

@@ -26,6 +26,7 @@ public:
     void GetErrorInfo(std::int32_t* code, char* source, std::uint32_t* sourceSize, char* description,
                       std::uint32_t* descriptionSize) override
     {
+        sim::Platform().ThrowIfTold("settings.GetErrorInfo");
         *code = m_error;
         Hand("GlobalServers", source, sourceSize);
         Hand("cannot read " + m_failedName, description, descriptionSize);
@@ -39,8 +40,8 @@ public:
 
     void Release() override
     {
-        sim::Platform().Call("settings.Release");
         delete this;
+        sim::Platform().Call("settings.Release");
     }
 
     void SetValue(const char* name, const char* value) override

@@ -108,6 +108,22 @@ TEST_CASE_FIXTURE(PlugInRig, "a broken installation reaches the host as an excep
     CHECK(OpenHandles() == 0);
 }
 
+TEST_CASE_FIXTURE(PlugInRig, "a server's own exception reaches the host, and outlives the device")
+{
+    EnableTracing();
+    settingsServer.reset();
+    for (const auto& [call, file] :
+         {std::pair("settings.GetValue", "GlobalServers.dll"), std::pair("log.entry", "LogServer.dll")})
+    {
+        state.throwingCall = call;
+        state.callsBeforeThrow = 0;
+        CHECK_THROWS_WITH_AS(GetDevice()->ReleaseChannel("LEFT"), call, sim::PlatformException);
+
+        const win32::UniqueModule kept(GetModuleHandleA(file)); // unloads it for the tests to come
+        CHECK(kept);
+    }
+}
+
 TEST_CASE_FIXTURE(PlugInRig,
                   "a channel whose construction fails takes its protocol with it, and can be requested again")
 {

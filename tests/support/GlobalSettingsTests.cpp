@@ -53,6 +53,9 @@ std::string SelfTestReport(bool passes)
 
 } // namespace
 
+// An assignment would unload the module before its server is released.
+static_assert(!std::is_move_assignable_v<GlobalSettings> && !std::is_move_constructible_v<GlobalSettings>);
+
 TEST_CASE("the settings server's operations lie in the platform's order")
 {
     using Server = GlobalSettingsServer;
