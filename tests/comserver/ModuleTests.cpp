@@ -96,6 +96,26 @@ TEST_CASE_FIXTURE(ComLibrary, "the library carries its script, the firmware, its
         CHECK(static_cast<const char*>(query(R"(\StringFileInfo\040904B0\)" + entry)) == text);
 }
 
+TEST_CASE_FIXTURE(ComLibrary, "loading and unloading the library leaves nothing on the heap, also after an exception")
+{
+    const auto reload = [&] {
+        {
+            const sim::HeapWatch heap(module.get(), 1);
+            CHECK(Call("DllRegisterServer") == E_OUTOFMEMORY);
+        }
+        state.calls.clear();
+        module.reset();
+        REQUIRE_FALSE(GetModuleHandleA("Vn3Quillo.dll"));
+        module = sim::LoadBesideProgram("Vn3Quillo.dll");
+    };
+
+    reload();
+    const std::size_t before = CountHeapBytes();
+    for (int cycle = 0; cycle < 20; ++cycle)
+        reload();
+    CHECK(CountHeapBytes() == before);
+}
+
 TEST_CASE("the interfaces have the platform's identifiers and slots")
 {
     CHECK(IID_IRawCommDevice == Guid(L"{43D7C82C-074F-4FAD-A266-611BA3836AF6}"));

@@ -2,6 +2,8 @@
 
 #include "tests/harness/Testing.h"
 
+#include <malloc.h>
+
 namespace
 {
 
@@ -90,4 +92,15 @@ int CountHandles()
         }
     }
     return count;
+}
+
+std::size_t CountHeapBytes()
+{
+    std::size_t bytes = 0;
+    _HEAPINFO block{};
+    int status = _HEAPOK;
+    while ((status = _heapwalk(&block)) == _HEAPOK)
+        bytes += block._useflag == _USEDENTRY ? block._size : 0;
+    REQUIRE(status == _HEAPEND);
+    return bytes;
 }

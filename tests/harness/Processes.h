@@ -1,4 +1,4 @@
-// Other processes, the mutex that is shared with them, and this process's handles.
+// Other processes, the mutex that is shared with them, and this process's handles and heap.
 #pragma once
 
 #include "Communication/win32/Handle.h"
@@ -54,3 +54,6 @@ private:
 
 // Kernel objects of every kind, registry keys included.
 [[nodiscard]] int CountHandles();
+
+// The bytes in use on the heap of the C runtime, which all modules here share.
+[[nodiscard]] std::size_t CountHeapBytes();
