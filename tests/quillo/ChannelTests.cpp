@@ -181,7 +181,12 @@ TEST_CASE_FIXTURE(ChannelRig, "a stop or a boot that fails calls for a debug set
             CAPTURE(request);
             driver.Inject(request, Fault::CallFails);
             CHECK_THROWS(channel.SendSpecialCommand(command));
-            CHECK(NextTransferRunsSetup());
+
+            // The chip may be left in reset, and answer nothing. So the failure of its first request tells the setup.
+            driver.Inject(1, Fault::CallFails);
+            CHECK(Failure([&] { Write("XRAMSpace"); }).ends_with("Setup for debug failed."));
+            channel.SendSpecialCommand(SpecialCommand::KillTravineDevice);
+            REQUIRE(NextTransferRunsSetup());
         }
     }
 }
