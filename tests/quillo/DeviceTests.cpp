@@ -10,6 +10,12 @@ TEST_CASE_FIXTURE(PlugInLibrary, "the library has its two exports and nothing el
     CHECK(sim::PeImage(module.get()).Exports() == expected);
 }
 
+TEST_CASE("an exception that a test does not expect can still be read once the rig is gone")
+{
+    CHECK(Thrown<ExceptionBase>([] { PlugInRig().Request("Middle"); }).ends_with("Channel Middle does not exist."));
+    const win32::UniqueModule kept(GetModuleHandleA("quillo.dll")); // unloads it for the tests to come
+}
+
 TEST_CASE("the operations and fields that a host uses lie in the platform's order")
 {
     using Device = CCommDeviceInterface;

@@ -8,6 +8,13 @@
 
 struct PlugInLibrary : StrictPlatform, sim::Platform1
 {
+    // An exception on its way out of a test may be the library's, and doctest has yet to read it.
+    ~PlugInLibrary()
+    {
+        if (std::uncaught_exceptions() > 0)
+            std::ignore = module.release();
+    }
+
     [[nodiscard]] ServerFactory* NewFactory() const
     {
         return win32::FindExport<FactoryExport>(module.get(), "DllGetCommQuilloFactoryObject")();
