@@ -72,6 +72,7 @@ TEST_CASE("the slow lookup prepares a new chip twice, and an old chip is stopped
 TEST_CASE_FIXTURE(ComRig, "only a whole REG_DWORD other than 0 switches the fast lookup off")
 {
     adapter.Connect(kRight, {.version = 0x30005});
+    const OrdinaryUser user(module.get());
     const auto isFast = [&] {
         CreateDevice();
         Initialize();
@@ -107,6 +108,19 @@ TEST_CASE("a signature counts only from version 3.2 on, and a known version is n
         CHECK(rig.Detect(kRight) == kUnknownHybrid);
         CHECK(rig.state.calls.at(0) == lookup);
         CHECK((Occurrences(rig.bus.Take(), "lines") > 0) == (lookup == kNoSignature));
+    }
+}
+
+TEST_CASE("an old chip is of version 1.5 only if all four ADC bytes say so")
+{
+    DetectionRig rig(true);
+    sim::Chip& chip = rig.adapter.Connect(kRight, {.version = 0x20000});
+    for (std::size_t differing = 0; differing < 4; ++differing)
+    {
+        Place(chip.memory.adc, 0, {0x00, 0xFF, 0xFF, 0xFF});
+        CHECK(rig.Detect(kRight) == 0x10005);
+        chip.memory.adc[differing] ^= 1;
+        CHECK(rig.Detect(kRight) == 0x20000);
     }
 }
 

@@ -116,10 +116,13 @@ TEST_CASE_FIXTURE(ComLibrary, "loading and unloading the library leaves nothing 
     CHECK(CountHeapBytes() == before);
 }
 
-TEST_CASE("the interfaces have the platform's identifiers and slots")
+TEST_CASE("the interfaces have the platform's identifiers, error codes and slots")
 {
     CHECK(IID_IRawCommDevice == Guid(L"{43D7C82C-074F-4FAD-A266-611BA3836AF6}"));
     CHECK(IID_IRawCommDeviceExtension == Guid(L"{C899F5BB-F383-48CF-ACF2-44188132C78B}"));
+
+    CHECK(std::vector{VN_E_TIMEOUT, VN_E_NOTINITIALIZED, VN_E_HINOTCONNECTED} ==
+          std::vector{HRESULT(0x8004020E), HRESULT(0x80040211), HRESULT(0x80040216)});
 
     using Raw = IRawCommDevice;
     CheckSlots(3, &Raw::BootFromEEPROM, &Raw::BootToROM, &Raw::DetectHybrid, &Raw::ExecuteFromAddress, &Raw::Initialize,

@@ -24,8 +24,6 @@ TEST_CASE("the log holds a record for each transfer, and belongs to the first ad
     const DeviceLog log("left over from last time");
     {
         AdapterRig rig;
-        UsbAdapter().LogWrite("from a second object");
-
         Bytes bytes{0x03, 0x11, 0x0A};
         CHECK(rig.link.WriteIic(kRight, 0x2A, 3, bytes.data()) == 3);
         CHECK(rig.link.ReadIic(kRight, 0x2A, 2, bytes.data()) == 2);
@@ -34,6 +32,15 @@ TEST_CASE("the log holds a record for each transfer, and belongs to the first ad
         CHECK(rig.link.WriteIic(2, 0x2A, 3, bytes.data()) == 0);
         CHECK(rig.link.WriteIic(kRight, 0x2A, 3, nullptr) == 0);
         CHECK(rig.link.ReadIic(kRight, 0x2A, -200, bytes.data()) == 0);
+
+        // Last, so that the first object's records cannot cover what it does to the file.
+        UsbAdapter().LogWrite("from a second object");
+        for (const DWORD access : std::array<DWORD, 2>{GENERIC_READ, GENERIC_WRITE})
+        {
+            const win32::FileHandle file(CreateFileA(log.Path(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                                     OPEN_EXISTING, 0, nullptr));
+            CHECK_FALSE(file.IsOpen());
+        }
     }
     CHECK(log.Content() == "\t\t-> 03 11 0A \r\n\0"
                            "\t\t<- 03 11 \r\n\0"

@@ -184,3 +184,23 @@ TEST_CASE("a failed mode change stops an ADC read but not a write, and a failed 
     CHECK(rig.chip.adcAccess);
     CHECK(rig.adapter.Mode(kRight) == 0);
 }
+
+TEST_CASE("an ADC transfer fails if the access cannot be switched off, or the mode not be put back")
+{
+    ChipRig rig({.version = kNew});
+    Byte bytes[4]{};
+    const std::function<bool()> transfers[] = {[&] { return rig.access.ReadAdcSpace(kRight, kNew, 0, 4, bytes); },
+                                               [&] { return rig.access.WriteAdcSpace(kRight, kNew, 0, 4, bytes); }};
+    for (const auto& transfer : transfers)
+    {
+        const int before = rig.driver.Requests();
+        REQUIRE(transfer());
+        const int requests = rig.driver.Requests() - before;
+        for (const auto& [request, accessStaysOn] : {std::pair(requests - 1, true), std::pair(requests, false)})
+        {
+            rig.driver.Inject(request, Fault::BadStatus);
+            CHECK_FALSE(transfer());
+            CHECK(rig.chip.adcAccess == accessStaysOn);
+        }
+    }
+}

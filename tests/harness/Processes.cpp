@@ -17,6 +17,13 @@ DWORD WINAPI WaitWithoutBlocking(HANDLE handle, DWORD timeout)
     return WaitForSingleObject(handle, 0);
 }
 
+LSTATUS WINAPI OpenForReadingOnly(HKEY parent, LPCSTR path, DWORD options, REGSAM access, HKEY* key)
+{
+    // Looked up rather than imported, because the module may be this program.
+    auto* const open = win32::FindExport<decltype(RegOpenKeyExA)>(GetModuleHandleA("advapi32"), "RegOpenKeyExA");
+    return (access & ~KEY_READ) != 0 ? ERROR_ACCESS_DENIED : open(parent, path, options, access, key);
+}
+
 } // namespace
 
 ChildProcess::ChildProcess(std::string commandLine)
@@ -67,6 +74,8 @@ DWORD Impatience::LastTimeout()
 {
     return g_lastTimeout;
 }
+
+OrdinaryUser::OrdinaryUser(HMODULE module) : m_redirect(module, "RegOpenKeyExA", OpenForReadingOnly) {}
 
 bool ThisThreadHoldsMutex()
 {

@@ -49,6 +49,16 @@ private:
     sim::ImportRedirect m_redirect;
 };
 
+// Under Wine everybody is an administrator. This refuses the module a registry key that it opens for more than reading.
+class OrdinaryUser
+{
+public:
+    explicit OrdinaryUser(HMODULE module);
+
+private:
+    sim::ImportRedirect m_redirect;
+};
+
 // A thread may take its own mutex again and again, so taking it proves nothing; being refused a release does.
 [[nodiscard]] bool ThisThreadHoldsMutex();
 

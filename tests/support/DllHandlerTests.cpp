@@ -6,6 +6,8 @@
 #include "tests/harness/Testing.h"
 #include "tests/support/SystemText.h"
 
+#include <fstream>
+
 namespace
 {
 
@@ -62,6 +64,22 @@ TEST_CASE_FIXTURE(StrictPlatform, "every failure to get an object has its own te
 
     state.refusals.clear();
     static_cast<LogServer*>(handler.GetFactoryObject(kExport))->Release();
+}
+
+TEST_CASE("a module finds the libraries that it needs in its own folder")
+{
+    // Copies of the log server and of the library that it imports, the latter under a name that is nowhere else.
+    const auto bytesOf = [](const char* name) {
+        std::ifstream file(BesideProgram(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    std::string server = bytesOf("LogServer.dll");
+    const std::string imported = "PlatformState.dll";
+    server.replace(server.find(imported), imported.size(), "OnlyBesideIt0.dll");
+
+    const TemporaryFile library("C:\\OnlyBesideIt0.dll", bytesOf(imported.c_str()));
+    const TemporaryFile module("C:\\Server.dll", server);
+    CHECK_NOTHROW(DllHandler{module.Path()});
 }
 
 TEST_CASE("an error text can end the process or be shown, and an unknown error adds nothing")

@@ -163,6 +163,12 @@ TEST_CASE_FIXTURE(StrictPlatform, "an empty key path stands for the newest plain
     }
 }
 
+TEST_CASE_FIXTURE(SettingsRig, "finding the version and the server takes no administrator")
+{
+    const OrdinaryUser user(ThisProgram());
+    CHECK(DetectedVersion() == "1.9.19");
+}
+
 TEST_CASE("a failed version detection says which step failed, in the words of that step's error")
 {
     const auto failure = [] { return Thrown<GlobalSettingsException>(DetectedVersion); };
