@@ -8,6 +8,12 @@ heading() {
     printf '\n== %s\n' "$*"
 }
 
+# usage [ARGUMENTS] ends the script.
+usage() {
+    echo "usage: scripts/${0##*/}${1:+ $1}" >&2
+    exit 2
+}
+
 # Installs those of the named Debian packages that are missing.
 require_packages() {
     local package missing=() elevate=()
@@ -50,7 +56,7 @@ build() {
     }
 }
 
-# run_windows PRESET PROGRAM [ARGUMENT...]
+# run_windows PRESET [PROGRAM [ARGUMENT...]]
 run_windows() {
     local preset=$1
     shift
@@ -62,6 +68,7 @@ run_windows() {
 with_wine() {
     local preset=$1 status=0
     shift
+    run_windows "$preset" || return
     run_windows "$preset" cmd /c exit >"build/$preset/wine.log" 2>&1 </dev/null || {
         cat "build/$preset/wine.log"
         return 1
