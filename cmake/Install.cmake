@@ -1,7 +1,17 @@
 # What a user deploys, and the headers that a host compiles against.
 
 install(TARGETS quillo Vn3Quillo LIBRARY DESTINATION bin)
-install(FILES ${QUILLO_RUNTIME_DLLS} DESTINATION bin)
+
+# cmake --install --strip by itself strips only targets, and most of the bulk is the symbols of these two.
+foreach(dll ${QUILLO_RUNTIME_DLLS})
+    install(FILES "${dll}" DESTINATION bin)
+    cmake_path(GET dll FILENAME name)
+    install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+            execute_process(COMMAND \"${CMAKE_STRIP}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/${name}\"
+                COMMAND_ERROR_IS_FATAL ANY)
+        endif()")
+endforeach()
 
 foreach(header
         Communication/quillo/CCommChannelInterface.h
