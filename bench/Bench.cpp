@@ -3,8 +3,8 @@
 #include "Communication/quillo/Quillo.h"
 #include "bench/Replay.h"
 #include "comserver/Vn3Quillo.h"
-#include "simulator/desk/Desks.h"
-#include "simulator/platform3/Hybrid.h"
+#include "simulator/fitting-pc/FittingPc.h"
+#include "simulator/host-platforms/third-generation/Hybrid.h"
 #include "simulator/process/HeapWatch.h"
 
 #include <cmath>
@@ -67,13 +67,13 @@ double TimeRatio(sim::Simulator& simulator, const std::function<void()>& operati
 }
 
 // True when the counts are as they should be.
-template <class Desk>
-bool Measure(Desk& desk, const Row& row, bool timed)
+template <class FittingPc>
+bool Measure(FittingPc& pc, const Row& row, bool timed)
 {
-    sim::Simulator& simulator = desk.simulator;
+    sim::Simulator& simulator = pc.simulator;
     sim::Bytes bytes = sim::Noise(kLargeBlock, 1);
     const auto allocations = [&](int size) {
-        const sim::HeapWatch heap(desk.library.get());
+        const sim::HeapWatch heap(pc.library.get());
         row.transfer(size, bytes.data());
         return sim::HeapWatch::Allocations();
     };
@@ -99,30 +99,30 @@ bool Measure(Desk& desk, const Row& row, bool timed)
     return met;
 }
 
-template <class Desk>
-bool MeasureAll(Desk& desk, std::initializer_list<Row> rows, bool timed)
+template <class FittingPc>
+bool MeasureAll(FittingPc& pc, std::initializer_list<Row> rows, bool timed)
 {
-    desk.simulator.Attach(GetModuleHandleA(nullptr));
+    pc.simulator.Attach(GetModuleHandleA(nullptr));
     bool met = true;
     for (const Row& row : rows)
-        met = Measure(desk, row, timed) && met;
-    for (const std::string& violation : desk.simulator.violations)
+        met = Measure(pc, row, timed) && met;
+    for (const std::string& violation : pc.simulator.violations)
         std::fprintf(stderr, "The simulator objects: %s\n", violation.c_str());
-    return met && desk.simulator.violations.empty();
+    return met && pc.simulator.violations.empty();
 }
 
 bool MeasurePlugIn(bool timed)
 {
-    sim::PlugInDesk desk;
+    sim::PlugInPc pc;
     const ServerPtr<ServerFactory> factory(
-        win32::FindExport<FactoryExport>(desk.library.get(), "DllGetCommQuilloFactoryObject")());
+        win32::FindExport<FactoryExport>(pc.library.get(), "DllGetCommQuilloFactoryObject")());
     const ServerPtr<CCommDeviceInterface> device(static_cast<CCommDeviceInterface*>(factory->CreateInstance()));
     CCommChannelInterface* ear = device->GetChannelInstance("LEFT", "IICProtocolquillo");
     CommSettings settings("LEFT", 1200, 100);
     ear->SetSettings(&settings);
 
     return MeasureAll(
-        desk,
+        pc,
         {
             {"plugin-xram-read", 779, 0,
              [&](int size, BYTE* bytes) { ear->Read("XRAMSpace", 0, size / 2, bytes, size); }},
@@ -144,7 +144,7 @@ void Require(HRESULT result)
 bool MeasureComServer(bool timed)
 {
     constexpr LONG kEar = sim::Adapter::kLeft;
-    sim::ComDesk desk;
+    sim::ComPc pc;
     sim::ComPtr<IRawCommDevice> device;
     sim::ComPtr<IHybrid> hybrid;
     Require(CoCreateInstance(CLSID_QuilloCommDevice, nullptr, CLSCTX_INPROC_SERVER, IID_IRawCommDevice,
@@ -159,7 +159,7 @@ bool MeasureComServer(bool timed)
             Require((device.Get()->*method)(kEar, hybrid.Get(), flash.Get(), 0, size, bytes));
         };
     };
-    return MeasureAll(desk,
+    return MeasureAll(pc,
                       {
                           {"com-flash-read", 4352, 0, transfer(&IRawCommDevice::Read)},
                           {"com-flash-write", 5034, 0, transfer(&IRawCommDevice::Write)},

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "comserver/Vn3Quillo.h"
-#include "simulator/platform3/Hybrid.h"
-#include "simulator/platform3/Platform3.h"
+#include "simulator/host-platforms/third-generation/Hybrid.h"
+#include "simulator/host-platforms/third-generation/ThirdGenerationPlatform.h"
 #include "tests/harness/Processes.h"
 #include "tests/harness/Testing.h"
 
@@ -19,7 +19,7 @@ void** Out(ComPtr<Interface>& pointer)
     return reinterpret_cast<void**>(pointer.ReleaseAndGetAddressOf());
 }
 
-struct ComLibrary : StrictPlatform, sim::Platform3
+struct ComLibrary : StrictPlatform, sim::ThirdGenerationPlatform
 {
     ComLibrary() { REQUIRE(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED) == S_OK); }
 

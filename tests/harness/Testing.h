@@ -2,8 +2,8 @@
 #pragma once
 
 #include "simulator/Simulator.h"
-#include "simulator/platform/Installation.h"
-#include "simulator/platform/PlatformState.h"
+#include "simulator/host-platforms/common/Installation.h"
+#include "simulator/host-platforms/common/PlatformState.h"
 
 #include <doctest.h>
 

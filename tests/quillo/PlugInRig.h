@@ -2,11 +2,11 @@
 #pragma once
 
 #include "Communication/quillo/Quillo.h"
-#include "simulator/platform1/Platform1.h"
+#include "simulator/host-platforms/earlier/EarlierPlatform.h"
 #include "tests/harness/Processes.h"
 #include "tests/harness/Testing.h"
 
-struct PlugInLibrary : StrictPlatform, sim::Platform1
+struct PlugInLibrary : StrictPlatform, sim::EarlierPlatform
 {
     // An exception on its way out of a test may be the library's, and doctest has yet to read it.
     ~PlugInLibrary()

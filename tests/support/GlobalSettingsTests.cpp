@@ -2,7 +2,7 @@
 
 #include "Communication/support/Exceptions.h"
 #include "Communication/support/FileWithStreaming.h"
-#include "simulator/platform1/Platform1.h"
+#include "simulator/host-platforms/earlier/EarlierPlatform.h"
 #include "tests/harness/Processes.h"
 #include "tests/harness/Testing.h"
 #include "tests/support/SystemText.h"
@@ -14,7 +14,7 @@ namespace
 
 constexpr char kVantor[] = R"(Software\Kelvorn\Vantor)";
 
-struct SettingsRig : StrictPlatform, sim::Platform1
+struct SettingsRig : StrictPlatform, sim::EarlierPlatform
 {
     template <class Exception = GlobalSettingsException>
     std::string FailureOf(const char* name)
@@ -158,7 +158,7 @@ TEST_CASE_FIXTURE(StrictPlatform, "an empty key path stands for the newest plain
     for (const auto& [versions, newest] : cases)
     {
         const sim::ScratchKey vantor(HKEY_LOCAL_MACHINE, kVantor);
-        const std::list<sim::Platform1> installed(versions.begin(), versions.end());
+        const std::list<sim::EarlierPlatform> installed(versions.begin(), versions.end());
         CHECK(DetectedVersion() == newest);
     }
 }
@@ -179,7 +179,7 @@ TEST_CASE("a failed version detection says which step failed, in the words of th
     CHECK(failure() ==
           low + "Error in RegOpenKeyEx - could not open key: " + kVantor + SystemText(ERROR_FILE_NOT_FOUND));
 
-    const sim::Platform1 installed("1.x");
+    const sim::EarlierPlatform installed("1.x");
     const int handles = CountHandles();
     CHECK(failure() == std::string("GlobalSettingsException 0x3E1008 1: No vantor 1 versions detected: ") + kVantor);
     {

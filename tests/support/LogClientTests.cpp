@@ -2,13 +2,13 @@
 
 #include "Communication/support/Exceptions.h"
 #include "Communication/support/FormatArgument.h"
-#include "simulator/platform1/Platform1.h"
+#include "simulator/host-platforms/earlier/EarlierPlatform.h"
 #include "tests/harness/Testing.h"
 
 namespace
 {
 
-struct LogRig : StrictPlatform, sim::Platform1
+struct LogRig : StrictPlatform, sim::EarlierPlatform
 {
     LogRig() { EnableTracing(); }
 

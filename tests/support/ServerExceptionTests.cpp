@@ -2,13 +2,13 @@
 #include "Communication/support/Exceptions.h"
 #include "Communication/support/GlobalSettings.h"
 #include "Communication/support/LogClient.h"
-#include "simulator/platform1/Platform1.h"
+#include "simulator/host-platforms/earlier/EarlierPlatform.h"
 #include "tests/harness/Testing.h"
 
 namespace
 {
 
-struct ThrowingRig : StrictPlatform, sim::Platform1
+struct ThrowingRig : StrictPlatform, sim::EarlierPlatform
 {
     ThrowingRig() { EnableTracing(); }
 

@@ -1,15 +1,15 @@
 // Installs the stand-in of the earlier host platform, with tracing off, for the lifetime of the object.
 #pragma once
 
-#include "simulator/platform/Installation.h"
-#include "simulator/platform/PlatformState.h"
+#include "simulator/host-platforms/common/Installation.h"
+#include "simulator/host-platforms/common/PlatformState.h"
 
 namespace sim
 {
 
-struct Platform1
+struct EarlierPlatform
 {
-    explicit Platform1(const std::string& version = "1.9.19");
+    explicit EarlierPlatform(const std::string& version = "1.9.19");
 
     // Takes effect for the objects that are created afterwards.
     void EnableTracing() const { key.Set("Settings", "LogActive", "TRUE"); }

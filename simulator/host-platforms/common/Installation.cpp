@@ -1,4 +1,4 @@
-#include "simulator/platform/Installation.h"
+#include "simulator/host-platforms/common/Installation.h"
 
 #include "Communication/win32/RegistryKey.h"
 

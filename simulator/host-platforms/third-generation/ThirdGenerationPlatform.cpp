@@ -1,9 +1,9 @@
-#include "simulator/platform3/Platform3.h"
+#include "simulator/host-platforms/third-generation/ThirdGenerationPlatform.h"
 
 namespace sim
 {
 
-Platform3::Platform3() : key(HKEY_LOCAL_MACHINE, R"(Software\Kelvorn\Vantor\3)")
+ThirdGenerationPlatform::ThirdGenerationPlatform() : key(HKEY_LOCAL_MACHINE, R"(Software\Kelvorn\Vantor\3)")
 {
     // Hybrids, Configuration and CommOptimizer
     for (const char* path :
@@ -20,7 +20,7 @@ Platform3::Platform3() : key(HKEY_LOCAL_MACHINE, R"(Software\Kelvorn\Vantor\3)")
         m_classes.emplace_back(HKEY_CLASSES_ROOT, path);
 }
 
-HRESULT Platform3::CallExport(HMODULE server, const char* name)
+HRESULT ThirdGenerationPlatform::CallExport(HMODULE server, const char* name)
 {
     return win32::FindExport<HRESULT WINAPI()>(server, name)();
 }

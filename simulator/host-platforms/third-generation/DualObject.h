@@ -2,7 +2,7 @@
 #pragma once
 
 #include "comserver/host/HostInterfaces.h"
-#include "simulator/platform/PlatformState.h"
+#include "simulator/host-platforms/common/PlatformState.h"
 
 #include <wrl/client.h>
 

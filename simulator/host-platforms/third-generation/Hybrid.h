@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Communication/win32/AnsiText.h"
-#include "simulator/platform3/DualObject.h"
+#include "simulator/host-platforms/third-generation/DualObject.h"
 
 #include <algorithm>
 

@@ -1,9 +1,10 @@
-#include "simulator/platform1/Platform1.h"
+#include "simulator/host-platforms/earlier/EarlierPlatform.h"
 
 namespace sim
 {
 
-Platform1::Platform1(const std::string& version) : key(HKEY_LOCAL_MACHINE, R"(Software\Kelvorn\Vantor\)" + version)
+EarlierPlatform::EarlierPlatform(const std::string& version)
+    : key(HKEY_LOCAL_MACHINE, R"(Software\Kelvorn\Vantor\)" + version)
 {
     key.Set("", "PathGlobalServersDLL", BesideProgram("GlobalServers.dll"));
     key.Set("Defaults", "Version", version);

@@ -1,5 +1,5 @@
-// Linked into a host, this sets up the desk that SIM_DESK names before main, and clears it away afterwards.
-#include "simulator/desk/Desks.h"
+// Linked into a host, this sets up the fitting PC that SIM_PC names before main, and clears it away afterwards.
+#include "simulator/fitting-pc/FittingPc.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,20 +18,20 @@ void Show(std::string_view debuggerText)
 class AroundMain
 {
 public:
-    AroundMain() { m_desk.simulator.onDebuggerOutput = Show; }
+    AroundMain() { m_pc.simulator.onDebuggerOutput = Show; }
 
     // The program fails if the hardware did not understand it.
     ~AroundMain()
     {
-        for (const std::string& violation : m_desk.simulator.violations)
+        for (const std::string& violation : m_pc.simulator.violations)
             std::printf("The simulator objects: %s\n", violation.c_str());
         std::fflush(stdout);
-        if (!m_desk.simulator.violations.empty())
+        if (!m_pc.simulator.violations.empty())
             std::_Exit(EXIT_FAILURE);
     }
 
 private:
-    sim::SIM_DESK m_desk;
+    sim::SIM_PC m_pc;
 };
 
 AroundMain g_aroundMain;

@@ -1,6 +1,6 @@
 // Lumbrix.dll: records which module is made a trace source.
 #include "comserver/host/HostLibraries.h"
-#include "simulator/platform/PlatformState.h"
+#include "simulator/host-platforms/common/PlatformState.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Communication/support/ServerFactory.h"
-#include "simulator/platform/PlatformState.h"
+#include "simulator/host-platforms/common/PlatformState.h"
 
 #include <windows.h>
 

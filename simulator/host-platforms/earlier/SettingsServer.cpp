@@ -1,7 +1,7 @@
 // GlobalServers.dll: serves the texts under the subkeys "Settings" and "Defaults" of the key that it is initialised
 // with. A REG_DWORD in place of a text stands for a failure with that error code.
 #include "Communication/support/GlobalSettingsServer.h"
-#include "simulator/platform1/ServerModule.h"
+#include "simulator/host-platforms/earlier/ServerModule.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "simulator/platform/PlatformState.h"
+#include "simulator/host-platforms/common/PlatformState.h"
 
 sim::PlatformState& sim::Platform()
 {

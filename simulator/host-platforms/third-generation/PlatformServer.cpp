@@ -1,5 +1,5 @@
 // VantorPlatform.dll: the COM server of the platform's classes Hybrids, Configuration and CommOptimizer.
-#include "simulator/platform3/Hybrid.h"
+#include "simulator/host-platforms/third-generation/Hybrid.h"
 
 namespace
 {

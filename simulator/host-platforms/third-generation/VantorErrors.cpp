@@ -1,6 +1,6 @@
 // Vn3VantorErrors.dll: an error number becomes the code of an interface-specific HRESULT.
 #include "comserver/host/HostLibraries.h"
-#include "simulator/platform/PlatformState.h"
+#include "simulator/host-platforms/common/PlatformState.h"
 
 long VantorError(unsigned long number)
 {

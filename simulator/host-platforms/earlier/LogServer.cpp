@@ -1,6 +1,6 @@
 // LogServer.dll: keeps what it receives in the platform state, one text for each record.
 #include "Communication/support/LogServer.h"
-#include "simulator/platform1/ServerModule.h"
+#include "simulator/host-platforms/earlier/ServerModule.h"
 
 #include <span>
 
