@@ -48,7 +48,7 @@ void* DllHandler::GetFactoryObject(const std::string& exportName)
              kNoExport);
     }
 
-    const Ptr<ServerFactory> factory(Call(getFactory), Releaser{this});
+    const ServerPtr<ServerFactory> factory(Call(getFactory));
     if (!factory)
         throw DllHandlerException("The factory could not be instanciated!", ImportanceLevel::Critical, kNoFactory);
 

@@ -1,36 +1,13 @@
-// Keeps a module of the platform loaded for its own lifetime, and is the one way into that module's code.
+// Keeps a module of the platform loaded for its own lifetime, and fetches objects through the module's factories.
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 
 // Every failure of its own is a DllHandlerException.
 class DllHandler
 {
 public:
-    struct Releaser
-    {
-        template <class Object>
-        void operator()(Object* object) const noexcept
-        {
-            try
-            {
-                handler->Call(&Object::Release, object);
-            }
-            catch (...)
-            {
-                // Objects are released by destructors, which no exception can leave.
-            }
-        }
-
-        DllHandler* handler;
-    };
-
-    // Owns an object of the module. It must go before the handler does.
-    template <class Object>
-    using Ptr = std::unique_ptr<Object, Releaser>;
-
     explicit DllHandler(std::string path);
     DllHandler(const DllHandler&) = delete;
     DllHandler& operator=(const DllHandler&) = delete;
@@ -38,12 +15,6 @@ public:
 
     // Never NULL. The caller releases the object before this handler goes.
     [[nodiscard]] void* GetFactoryObject(const std::string& exportName);
-
-    template <class Server>
-    [[nodiscard]] Ptr<Server> GetServer(const std::string& exportName)
-    {
-        return {static_cast<Server*>(GetFactoryObject(exportName)), Releaser{this}};
-    }
 
     // Calls a function of the module, or an operation of one of its objects. An exception's type and destructor lie in
     // the module that threw it, and nobody knows how long the host keeps it. So such a module is never unloaded.

@@ -77,7 +77,8 @@ void GlobalSettings::Load()
 
     if (!m_server)
     {
-        m_server = m_dllHandler->GetServer<GlobalSettingsServer>("GetGlobalSettingsFactoryObject");
+        m_server.reset(
+            static_cast<GlobalSettingsServer*>(m_dllHandler->GetFactoryObject("GetGlobalSettingsFactoryObject")));
         m_dllHandler->Call(&GlobalSettingsServer::Initialize, m_server, m_keyPath.c_str());
     }
 }

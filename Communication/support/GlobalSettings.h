@@ -3,6 +3,7 @@
 
 #include "Communication/support/DllHandler.h"
 #include "Communication/support/GlobalSettingsServer.h"
+#include "Communication/support/ServerFactory.h"
 
 #include <optional>
 #include <string>
@@ -48,7 +49,7 @@ private:
     [[noreturn]] void ThrowServerError();
 
     std::unique_ptr<DllHandler> m_dllHandler;
-    DllHandler::Ptr<GlobalSettingsServer> m_server; // after its module, so that it goes first
+    ServerPtr<GlobalSettingsServer> m_server; // after its module, so that it goes first
     std::string m_keyPath;
 };
 

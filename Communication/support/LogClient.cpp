@@ -27,7 +27,7 @@ LogClient::~LogClient() = default;
 void LogClient::LoadServer(const std::string& path)
 {
     auto module = std::make_unique<DllHandler>(path);
-    m_server = module->GetServer<LogServer>("GetLogServerFactoryObject");
+    m_server.reset(static_cast<LogServer*>(module->GetFactoryObject("GetLogServerFactoryObject")));
     m_dllHandler = std::move(module);
 }
 

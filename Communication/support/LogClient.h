@@ -3,6 +3,7 @@
 
 #include "Communication/support/DllHandler.h"
 #include "Communication/support/LogServer.h"
+#include "Communication/support/ServerFactory.h"
 
 #include <array>
 #include <list>
@@ -92,7 +93,7 @@ private:
 
     std::unique_ptr<DllHandler> m_dllHandler;
     bool m_active = false;
-    DllHandler::Ptr<LogServer> m_server; // after its module, so that it goes first
+    ServerPtr<LogServer> m_server; // after its module, so that it goes first
     Arguments m_pendingArguments;
     std::array<char*, m_maxArguments> m_argumentBuffers{};
     std::array<std::array<char, m_argumentSize>, m_maxArguments> m_argumentStorage{};

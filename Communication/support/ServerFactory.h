@@ -22,9 +22,16 @@ using FactoryExport = ServerFactory*();
 struct ServerReleaser
 {
     template <class Server>
-    void operator()(Server* server) const
+    void operator()(Server* server) const noexcept
     {
-        server->Release();
+        try
+        {
+            server->Release();
+        }
+        catch (...)
+        {
+            // It could not leave the destructor that this runs in. It ends here, while its module is still loaded.
+        }
     }
 };
 

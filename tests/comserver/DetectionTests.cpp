@@ -72,7 +72,7 @@ TEST_CASE("the slow lookup prepares a new chip twice, and an old chip is stopped
 TEST_CASE_FIXTURE(ComRig, "only a whole REG_DWORD other than 0 switches the fast lookup off")
 {
     adapter.Connect(kRight, {.version = 0x30005});
-    const OrdinaryUser user(module.get());
+    const OrdinaryUser user(module.get()); // the switch has to work for everybody
     const auto isFast = [&] {
         CreateDevice();
         Initialize();

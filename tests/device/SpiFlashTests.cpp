@@ -106,7 +106,7 @@ TEST_CASE_FIXTURE(FlashRig, "the COM server disables writing only after enabling
     CHECK(bus.Take() == (kPlugIn ? kDisable : ""));
 
     chip.flash.busyPollsAfterProgramming = 1000;
-    std::ignore = access.WriteSPISpace(kRight, kNew, 128, 0, 128, data.data());
+    CHECK(access.WriteSPISpace(kRight, kNew, 128, 0, 128, data.data()) == kPlugIn);
     CHECK(bus.Take().ends_with(kDisable) == kPlugIn);
 }
 

@@ -172,7 +172,7 @@ TEST_CASE_FIXTURE(ChannelRig, "the debug setup runs again after a stop or a boot
 
 TEST_CASE_FIXTURE(ChannelRig, "a stop or a boot that fails calls for a debug setup, wherever it fails")
 {
-    // The first request of either is a mode change that may fail; the boot's wait comes after the last one here.
+    // Either begins with a mode change whose failure is passed over. The boot's wait comes after its last request here.
     for (const auto& [command, lastRequest] :
          {std::pair(SpecialCommand::KillTravineDevice, 5), std::pair(SpecialCommand::BootDevice, 19)})
     {

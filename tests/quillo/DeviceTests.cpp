@@ -31,6 +31,9 @@ TEST_CASE("the operations and fields that a host uses lie in the platform's orde
     CheckSlots(2, &Protocol::Destroy, &Protocol::SetSettings, &Protocol::Read, &Protocol::Write,
                &Protocol::SendSpecialCommand, &Protocol::CheckCommLink);
 
+    // get_ProtocolID is compiled into the host, so no field of the protocol or of its log client may move.
+    CHECK(sizeof(Protocol) == (sizeof(void*) == 4 ? 12148 : 12248));
+
     const CommSettings settings;
     CHECK(static_cast<const void*>(&settings.m_channel + 1) == &settings.Timeout);
     CHECK(&settings.Timeout + 1 == &settings.Duration);

@@ -2,6 +2,7 @@
 #include "Communication/support/Exceptions.h"
 #include "Communication/support/FormatArgument.h"
 #include "Communication/support/LogServer.h"
+#include "Communication/support/ServerFactory.h"
 #include "Communication/support/SystemErrorText.h"
 #include "tests/harness/Testing.h"
 #include "tests/support/SystemText.h"
@@ -33,7 +34,7 @@ TEST_CASE_FIXTURE(StrictPlatform, "a module stays loaded as long as a handler ha
     auto first = std::make_unique<DllHandler>(BesideProgram("LogServer.dll"));
     {
         DllHandler second(BesideProgram("LogServer.dll"));
-        const auto server = second.GetServer<LogServer>(kExport);
+        const ServerPtr<LogServer> server(static_cast<LogServer*>(second.GetFactoryObject(kExport)));
     }
     CHECK(state.TakeCalls() ==
           Texts{"log.load", "log.factory", "log.CreateInstance", "log.factory.Release", "log.Release"});
