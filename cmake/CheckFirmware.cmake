@@ -27,8 +27,10 @@ endfunction()
 
 # A record is ":CCAAAATT" (count, address, type), the data bytes and a checksum. The loader ignores what follows that.
 function(quillo_check_firmware_line number line bytesToLoad)
-    # The loader knows no other line end, and would drop a last line without one.
-    if(NOT line MATCHES "^([^|]*)/$")
+    if(line MATCHES "^[^:/|]")
+        quillo_refuse_firmware("line ${number} does not begin with a colon, so it is no Intel HEX record")
+    elseif(NOT line MATCHES "^([^|]*)/$")
+        # The loader knows no other line end, and would drop a last line without one.
         quillo_refuse_firmware("line ${number} does not end in CR LF")
     endif()
 
@@ -37,11 +39,9 @@ function(quillo_check_firmware_line number line bytesToLoad)
         quillo_refuse_firmware("line ${number} is blank")
     elseif(length GREATER 255)
         quillo_refuse_firmware("line ${number} is longer than 255 characters")
-    elseif(NOT line MATCHES "^:([0-9A-Fa-f]*)")
-        quillo_refuse_firmware("line ${number} does not begin with a colon, so it is no Intel HEX record")
     endif()
 
-    set(digits "${CMAKE_MATCH_1}")
+    string(REGEX REPLACE "^:([0-9A-Fa-f]*).*" "\\1" digits "${line}")
     set(count 0)
     if(digits MATCHES "^(..)(....)(..)")
         math(EXPR count "0x${CMAKE_MATCH_1}")

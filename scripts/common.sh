@@ -8,7 +8,7 @@ heading() {
     printf '\n== %s\n' "$*"
 }
 
-# usage [ARGUMENTS] ends the script.
+# usage ARGUMENTS ends the script.
 usage() {
     echo "usage: scripts/${0##*/}${1:+ $1}" >&2
     exit 2

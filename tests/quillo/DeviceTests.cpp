@@ -31,7 +31,7 @@ TEST_CASE("the operations and fields that a host uses lie in the platform's orde
     CheckSlots(2, &Protocol::Destroy, &Protocol::SetSettings, &Protocol::Read, &Protocol::Write,
                &Protocol::SendSpecialCommand, &Protocol::CheckCommLink);
 
-    // get_ProtocolID is compiled into the host, so no field of the protocol or of its log client may move.
+    // get_ProtocolID is compiled into the host, so a field of the log client that grows would move the ID under it.
     CHECK(sizeof(Protocol) == (sizeof(void*) == 4 ? 12148 : 12248));
 
     const CommSettings settings;

@@ -86,6 +86,7 @@ TEST_CASE_FIXTURE(ThrowingRig, "an exception from a Release is dropped, and does
     {
         CHECK(UseBothServers(call) == "nothing was thrown");
         CHECK(state.callsBeforeThrow < 0); // it did throw
+        CHECK(TakeKeptModules().empty());
     }
 }
 
