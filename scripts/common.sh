@@ -4,6 +4,12 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
+# shellcheck source=scripts/wine-server.sh
+source scripts/wine-server.sh
+
+# Ctrl-C ends the script even if the running command catches it in order to clean up.
+trap 'trap - INT; kill -INT $$' INT
+
 heading() {
     printf '\n== %s\n' "$*"
 }
@@ -63,17 +69,17 @@ run_windows() {
     scripts/wine-run "${preset%%-*}" "$PWD/build/$preset/wine" "$@"
 }
 
-# with_wine PRESET COMMAND [ARGUMENT...] runs a command while the preset's own Wine prefix is up. Wine's services
-# are started here, away from the command's output: they would keep a pipe open long after a program has ended.
-with_wine() {
-    local preset=$1 status=0
+# with_wine PRESET COMMAND [ARGUMENT...] runs a command while one Wine server, started for it and ended after it, serves
+# the preset's own prefix. Without -p, a server leaves whenever no program runs, and one that connects just then dies.
+# The server and Wine's services are started away from the command's output: they would keep a pipe open.
+with_wine() (
+    local preset=$1
     shift
-    run_windows "$preset" || return
-    run_windows "$preset" cmd /c exit >"build/$preset/wine.log" 2>&1 </dev/null || {
+    own_wine_server "$PWD/build/$preset/wine"
+    run_windows "$preset" || exit
+    { wineserver -p && run_windows "$preset" cmd /c exit; } >"build/$preset/wine.log" 2>&1 </dev/null || {
         cat "build/$preset/wine.log"
-        return 1
+        exit 1
     }
-    "$@" || status=$?
-    WINEPREFIX=$PWD/build/$preset/wine wineserver -k || true # it may have ended by itself
-    return "$status"
-}
+    "$@"
+)
